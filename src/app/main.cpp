@@ -1,0 +1,49 @@
+// main: with no arguments the main screen opens; otherwise the named subcommand runs.
+#include "app/Cli.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifndef JP_VERSION
+#define JP_VERSION "0.0.0"
+#endif
+
+namespace app {
+namespace {
+
+const TCommand kCommands[] = {
+    {"validate", "validate [--latin1] [--use-bool] FILE...   check that files are JSON (- reads stdin)", nullptr},
+};
+
+void PrintHelp(std::FILE* to) {
+    std::fprintf(to,
+                 "json-primer %s: a teaching program for JSON and the JSON library at its heart.\n\n"
+                 "Usage:\n"
+                 "  json-primer --help | --version\n",
+                 JP_VERSION);
+    for (const TCommand& c : kCommands)
+        if (c.Main != nullptr) std::fprintf(to, "  json-primer %s\n", c.Synopsis);
+}
+
+} // namespace
+} // namespace app
+
+int main(int argc, char** argv) {
+    using namespace app;
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintHelp(stdout);
+        return argc < 2 ? kExitUsage : kExitOk;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("json-primer %s\n", JP_VERSION);
+        return kExitOk;
+    }
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const TCommand& c : kCommands)
+        if (c.Main != nullptr && std::strcmp(argv[1], c.Name) == 0) return c.Main(args);
+    std::fprintf(stderr, "json-primer: unknown command '%s'\n\n", argv[1]);
+    PrintHelp(stderr);
+    return kExitUsage;
+}

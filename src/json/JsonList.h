@@ -1,0 +1,116 @@
+// TJSONList: the ordered list of pairs of an object and of elements of an array.
+//
+// A compact vector of pointers: up to two entries live inside the list itself (a coordinate
+// pair, a one-member object needs no extra allocation); more move to a heap block that grows
+// geometrically. Entries are raw pointers; the list never destroys what they point to.
+#pragma once
+
+#include "rtl/Exceptions.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+namespace json {
+
+template <class T> class TJSONList {
+    static_assert(std::is_pointer_v<T>, "the list holds node pointers");
+
+public:
+    TJSONList() noexcept = default;
+    ~TJSONList() { ReleaseStorage(); }
+    TJSONList(const TJSONList&) = delete;
+    TJSONList& operator=(const TJSONList&) = delete;
+
+    int32_t Count() const noexcept { return static_cast<int32_t>(FCount); }
+    T* begin() noexcept { return Data(); }
+    T* end() noexcept { return Data() + FCount; }
+    const T* begin() const noexcept { return Data(); }
+    const T* end() const noexcept { return Data() + FCount; }
+
+    // Unchecked access; the caller has checked the index.
+    T operator[](int32_t i) const noexcept { return Data()[i]; }
+    // Checked access: an invalid index raises "Argument out of range".
+    T Items(int32_t i) const {
+        if (i < 0 || static_cast<uint32_t>(i) >= FCount) rtl::RaiseArgumentOutOfRange();
+        return Data()[i];
+    }
+
+    void Add(T item) {
+        if (FCount == FCapacity) Grow();
+        Data()[FCount++] = item;
+    }
+
+    // Index of the first entry that is this same node, or -1.
+    int32_t IndexOf(T item) const noexcept {
+        const T* d = Data();
+        for (uint32_t i = 0; i < FCount; ++i)
+            if (d[i] == item) return static_cast<int32_t>(i);
+        return -1;
+    }
+
+    // Takes the entry at a valid index out; later entries move up one place.
+    T Delete(int32_t index) noexcept {
+        T* d = Data();
+        T item = d[index];
+        std::memmove(d + index, d + index + 1, (FCount - index - 1) * sizeof(T));
+        --FCount;
+        return item;
+    }
+
+    // Forgets every entry (destroying none) and releases the storage.
+    void Clear() noexcept {
+        ReleaseStorage();
+        FCount = 0;
+        FCapacity = kInline;
+    }
+
+    // Takes over the entries of another list, which is left empty.
+    void TakeFrom(TJSONList& other) noexcept {
+        if (&other == this) return;
+        Clear();
+        FCount = other.FCount;
+        FCapacity = other.FCapacity;
+        if (FCapacity > kInline) FHeap = other.FHeap;
+        else std::memcpy(FInline, other.FInline, sizeof FInline);
+        other.FCount = 0;
+        other.FCapacity = kInline;
+    }
+
+private:
+    static constexpr uint32_t kInline = 2;
+
+    T* Data() noexcept { return FCapacity > kInline ? FHeap : FInline; }
+    const T* Data() const noexcept { return FCapacity > kInline ? FHeap : FInline; }
+
+    void ReleaseStorage() noexcept {
+        if (FCapacity > kInline) std::free(FHeap);
+    }
+
+    void Grow() {
+        if (FCapacity >= 0x40000000u) throw std::bad_alloc();
+        const uint32_t capacity = FCapacity < 8 ? 8 : FCapacity * 2;
+        if (FCapacity > kInline) {
+            void* p = std::realloc(FHeap, capacity * sizeof(T));
+            if (p == nullptr) throw std::bad_alloc();
+            FHeap = static_cast<T*>(p);
+        } else {
+            auto* p = static_cast<T*>(std::malloc(capacity * sizeof(T)));
+            if (p == nullptr) throw std::bad_alloc();
+            std::memcpy(p, FInline, FCount * sizeof(T));
+            FHeap = p;
+        }
+        FCapacity = capacity;
+    }
+
+    uint32_t FCount = 0;
+    uint32_t FCapacity = kInline;
+    union {
+        T FInline[kInline] = {};
+        T* FHeap;
+    };
+};
+
+} // namespace json

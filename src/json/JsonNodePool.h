@@ -1,0 +1,21 @@
+// Node memory: JSON nodes are small and many, so they come from per-thread pools by size class.
+//
+// Every node class allocates through TJSONAncestor's operator new/delete, which land here.
+// Sizes up to kMaxPooledSize are served from free lists carved out of 64 KiB slabs; freeing
+// a node puts it back on the freeing thread's list for its size, so `delete` of any single node
+// keeps working, and a node may be freed on another thread than the one that made it. Slabs
+// are kept for reuse for the life of the process. Under AddressSanitizer the pool is bypassed,
+// so every node is a separate allocation and each ownership mistake is reported.
+#pragma once
+
+#include <cstddef>
+
+namespace json::detail {
+
+void* AllocateNode(std::size_t size);
+void FreeNode(void* p, std::size_t size) noexcept;
+
+// Bytes obtained from the system for node slabs by this thread (for the memory benchmark).
+std::size_t NodePoolSlabBytes() noexcept;
+
+} // namespace json::detail

@@ -1,0 +1,177 @@
+// The compact text buffer: choosing the storage, appending, and reading back.
+#include "json/JsonTextBuffer.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace json {
+
+namespace {
+
+// Number-text alphabet of the half-byte storage; 15 marks "not in the alphabet".
+constexpr uint8_t kNoNibble = 15;
+constexpr char kNibbleChars[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '-', '+', 'e', 'E', 0};
+
+struct NibbleTable {
+    uint8_t code[256];
+    constexpr NibbleTable() : code() {
+        for (auto& c : code) c = kNoNibble;
+        for (uint8_t i = 0; i < 15; ++i) code[static_cast<uint8_t>(kNibbleChars[i])] = i;
+    }
+};
+constexpr NibbleTable kNibbleCode;
+
+bool AllNibbles(const uint8_t* p, size_t n) {
+    uint8_t acc = 0;
+    for (size_t i = 0; i < n; ++i) acc |= static_cast<uint8_t>(kNibbleCode.code[p[i]] == kNoNibble);
+    return acc == 0;
+}
+
+} // namespace
+
+size_t TJSONTextBuffer::Length() const noexcept {
+    switch (Mode()) {
+    case kHeap8:
+    case kHeap16: return HeapLength();
+    case kNull: return 0;
+    default: return InlineLength();
+    }
+}
+
+void TJSONTextBuffer::Release() noexcept {
+    if (Mode() == kHeap8 || Mode() == kHeap16) std::free(HeapBlock());
+}
+
+void TJSONTextBuffer::SetNull() noexcept {
+    Release();
+    std::memset(FBytes, 0, sizeof FBytes);
+}
+
+uint8_t* TJSONTextBuffer::NewHeap(uint8_t mode, size_t capacity, size_t length) {
+    const size_t unit = mode == kHeap16 ? 2 : 1;
+    if (capacity > UINT32_MAX / 2) throw std::bad_alloc();
+    auto* block = static_cast<uint8_t*>(std::malloc(kHeapHeader + capacity * unit));
+    if (block == nullptr) throw std::bad_alloc();
+    const auto cap = static_cast<uint32_t>(capacity);
+    std::memcpy(block, &cap, sizeof cap);
+    SetHeader(mode, 0);
+    std::memcpy(FBytes + 1, &block, sizeof block);
+    SetHeapLength(length);
+    return block + kHeapHeader;
+}
+
+size_t TJSONTextBuffer::UnpackNibbles(uint8_t* out) const noexcept {
+    const size_t n = InlineLength();
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t b = FBytes[1 + i / 2];
+        out[i] = static_cast<uint8_t>(kNibbleChars[(i & 1) ? (b >> 4) : (b & 15)]);
+    }
+    return n;
+}
+
+void TJSONTextBuffer::Store8(const uint8_t* p, size_t n, size_t capacity) {
+    // The caller has released any earlier storage; p never points into this buffer.
+    if (n <= kInline8Max && capacity <= kInline8Max) {
+        SetHeader(kInline8, n);
+        std::memcpy(FBytes + 1, p, n);
+    } else if (n <= kNibbleMax && capacity <= kNibbleMax && AllNibbles(p, n)) {
+        SetHeader(kNibble, n);
+        std::memset(FBytes + 1, 0, kPayload);
+        for (size_t i = 0; i < n; ++i) FBytes[1 + i / 2] |= static_cast<uint8_t>(kNibbleCode.code[p[i]] << ((i & 1) * 4));
+    } else {
+        uint8_t* data = NewHeap(kHeap8, capacity < n ? n : capacity, n);
+        std::memcpy(data, p, n);
+    }
+}
+
+void TJSONTextBuffer::Store16(const char16_t* p, size_t n, size_t capacity) {
+    char16_t any = 0;
+    for (size_t i = 0; i < n; ++i) any |= p[i];
+    if (any < 0x100) {
+        // Every unit fits one byte: narrow it (through a small stack buffer for short texts).
+        if (n <= kNibbleMax) {
+            uint8_t narrow[kNibbleMax];
+            for (size_t i = 0; i < n; ++i) narrow[i] = static_cast<uint8_t>(p[i]);
+            Store8(narrow, n, capacity);
+        } else {
+            uint8_t* data = NewHeap(kHeap8, capacity < n ? n : capacity, n);
+            for (size_t i = 0; i < n; ++i) data[i] = static_cast<uint8_t>(p[i]);
+        }
+    } else if (n <= kInline16Max && capacity <= kInline16Max) {
+        SetHeader(kInline16, n);
+        std::memcpy(FBytes + 1, p, n * 2);
+    } else {
+        uint8_t* data = NewHeap(kHeap16, capacity < n ? n : capacity, n);
+        std::memcpy(data, p, n * 2);
+    }
+}
+
+void TJSONTextBuffer::Assign(StringView s) {
+    SetNull();
+    Store16(s.data(), s.size(), s.size());
+}
+
+void TJSONTextBuffer::Assign8(const uint8_t* p, size_t n) {
+    SetNull();
+    Store8(p, n, n);
+}
+
+void TJSONTextBuffer::AssignFrom(const TJSONTextBuffer& other) {
+    if (&other == this) return;
+    SetNull();
+    if (other.IsNull()) return;
+    other.Visit([this](const auto* p, size_t n) {
+        if constexpr (sizeof(*p) == 1) Store8(p, n, n);
+        else Store16(p, n, n);
+    });
+}
+
+void TJSONTextBuffer::Append(char16_t c) {
+    const uint8_t mode = Mode();
+    const size_t n = Length();
+    // Fast cases: room left in the current storage for this unit.
+    if (mode == kInline8 && c < 0x100 && n < kInline8Max) {
+        FBytes[1 + n] = static_cast<uint8_t>(c);
+        SetHeader(kInline8, n + 1);
+        return;
+    }
+    if (mode == kNibble && c < 0x100 && kNibbleCode.code[c] != kNoNibble && n < kNibbleMax) {
+        FBytes[1 + n / 2] |= static_cast<uint8_t>(kNibbleCode.code[c] << ((n & 1) * 4));
+        SetHeader(kNibble, n + 1);
+        return;
+    }
+    if (mode == kInline16 && n < kInline16Max) {
+        std::memcpy(FBytes + 1 + n * 2, &c, 2);
+        SetHeader(kInline16, n + 1);
+        return;
+    }
+    if ((mode == kHeap8 && c < 0x100) || mode == kHeap16) {
+        if (n < HeapCapacity()) {
+            if (mode == kHeap8) HeapData()[n] = static_cast<uint8_t>(c);
+            else std::memcpy(HeapData() + n * 2, &c, 2);
+            SetHeapLength(n + 1);
+            return;
+        }
+    }
+    // Otherwise: rebuild with room to grow geometrically, so appends stay amortised O(1).
+    String text = ToString();
+    text.push_back(c);
+    const size_t capacity = text.size() < 16 ? text.size() : text.size() * 2;
+    SetNull();
+    Store16(text.data(), text.size(), capacity);
+}
+
+String TJSONTextBuffer::ToString() const {
+    return Visit([](const auto* p, size_t n) { return String(p, p + n); });
+}
+
+bool TJSONTextBuffer::Equals(StringView s) const noexcept {
+    return Visit([s](const auto* p, size_t n) {
+        if (n != s.size()) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<char16_t>(p[i]) != s[i]) return false;
+        return true;
+    });
+}
+
+} // namespace json

@@ -1,0 +1,123 @@
+// TJSONTextBuffer: the growable UTF-16 text of a string or number, stored compactly.
+//
+// A document holds hundreds of thousands of short texts (names, numbers), so the buffer packs
+// them into the node itself: 14 bytes, alignment 1, so that a string node is 24 bytes in all.
+// Every text reads back as the same UTF-16 code units it was given; only the storage differs:
+//
+//   Null       no buffer at all (the null string)
+//   Inline8    up to 13 code units, all below U+0100, one byte each
+//   Nibble     up to 26 code units, all from "0123456789.-+eE", half a byte each (number texts)
+//   Inline16   up to 6 code units of any value
+//   Heap8      any length, all code units below U+0100, one byte each, in a heap block
+//   Heap16     any length, two bytes each, in a heap block
+//
+// A heap block starts with its capacity (in units) and then the units; the node keeps the
+// block's address and the length. The buffer is not copyable: nodes are cloned explicitly.
+#pragma once
+
+#include "rtl/Strings.h"
+
+#include <cstring>
+
+namespace json {
+
+using rtl::String;
+using rtl::StringView;
+
+class TJSONTextBuffer {
+public:
+    TJSONTextBuffer() noexcept { std::memset(FBytes, 0, sizeof FBytes); }
+    ~TJSONTextBuffer() { Release(); }
+    TJSONTextBuffer(const TJSONTextBuffer&) = delete;
+    TJSONTextBuffer& operator=(const TJSONTextBuffer&) = delete;
+
+    bool IsNull() const noexcept { return Mode() == kNull; }
+    size_t Length() const noexcept;
+    bool IsEmpty() const noexcept { return Length() == 0; }
+
+    // Replaces the text (the buffer is no longer null).
+    void Assign(StringView s);
+    // Replaces the text with code units below U+0100 given one byte each.
+    void Assign8(const uint8_t* p, size_t n);
+    // Replaces the text with a copy of another buffer's (null stays null).
+    void AssignFrom(const TJSONTextBuffer& other);
+    // Appends one code unit; a null buffer becomes a buffer holding just that unit.
+    void Append(char16_t c);
+    // Back to the null state, releasing any heap block.
+    void SetNull() noexcept;
+
+    String ToString() const;
+    // Exact comparison, code unit by code unit.
+    bool Equals(StringView s) const noexcept;
+
+    // Calls f(const uint8_t*, n) for one-byte storage (a number text is unpacked into a small
+    // stack buffer first) or f(const char16_t*, n) for two-byte storage, and returns its result.
+    // The null buffer is visited as an empty one-byte text.
+    template <class F> decltype(auto) Visit(F&& f) const {
+        switch (Mode()) {
+        case kInline8: return f(static_cast<const uint8_t*>(FBytes + 1), InlineLength());
+        case kNibble: {
+            uint8_t unpacked[kNibbleMax];
+            const size_t n = UnpackNibbles(unpacked);
+            return f(static_cast<const uint8_t*>(unpacked), n);
+        }
+        case kInline16: {
+            char16_t units[kInline16Max];
+            std::memcpy(units, FBytes + 1, InlineLength() * 2);
+            return f(static_cast<const char16_t*>(units), InlineLength());
+        }
+        case kHeap8: return f(static_cast<const uint8_t*>(HeapData()), HeapLength());
+        case kHeap16: return f(reinterpret_cast<const char16_t*>(HeapData()), HeapLength());
+        default: return f(static_cast<const uint8_t*>(FBytes + 1), size_t(0));
+        }
+    }
+
+private:
+    enum : uint8_t { kNull = 0, kInline8 = 1, kNibble = 2, kInline16 = 3, kHeap8 = 4, kHeap16 = 5 };
+    static constexpr size_t kPayload = 13;
+    static constexpr size_t kInline8Max = kPayload;
+    static constexpr size_t kNibbleMax = kPayload * 2;
+    static constexpr size_t kInline16Max = kPayload / 2;
+    static constexpr size_t kHeapHeader = 8; // capacity (uint32), then padding to keep units aligned
+
+    uint8_t Mode() const noexcept { return FBytes[0] & 7; }
+    size_t InlineLength() const noexcept { return FBytes[0] >> 3; }
+    void SetHeader(uint8_t mode, size_t inlineLength) noexcept {
+        FBytes[0] = static_cast<uint8_t>(mode | (inlineLength << 3));
+    }
+
+    uint8_t* HeapBlock() const noexcept {
+        uint8_t* p;
+        std::memcpy(&p, FBytes + 1, sizeof p);
+        return p;
+    }
+    uint8_t* HeapData() const noexcept { return HeapBlock() + kHeapHeader; }
+    size_t HeapLength() const noexcept {
+        uint32_t n;
+        std::memcpy(&n, FBytes + 1 + sizeof(void*), sizeof n);
+        return n;
+    }
+    size_t HeapCapacity() const noexcept {
+        uint32_t c;
+        std::memcpy(&c, HeapBlock(), sizeof c);
+        return c;
+    }
+    void SetHeapLength(size_t n) noexcept {
+        const auto v = static_cast<uint32_t>(n);
+        std::memcpy(FBytes + 1 + sizeof(void*), &v, sizeof v);
+    }
+    // Makes a heap block of `capacity` units of `unitSize` bytes and switches to heap storage.
+    uint8_t* NewHeap(uint8_t mode, size_t capacity, size_t length);
+
+    size_t UnpackNibbles(uint8_t* out) const noexcept;
+    void Release() noexcept;
+    // Stores 16-bit units in the most compact form that holds them.
+    void Store16(const char16_t* p, size_t n, size_t capacity);
+    void Store8(const uint8_t* p, size_t n, size_t capacity);
+
+    uint8_t FBytes[1 + kPayload];
+};
+
+static_assert(sizeof(TJSONTextBuffer) == 14 && alignof(TJSONTextBuffer) == 1);
+
+} // namespace json

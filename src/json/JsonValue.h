@@ -1,0 +1,456 @@
+// The JSON value model: the class tree of JSON values, their fields and their ownership.
+//
+// Ownership is explicit. Nodes are made with `new`; every node starts owned (GetOwned() true);
+// a container (object, array, pair) destroys the owned nodes it holds; SetOwned(false) keeps a
+// node alive past its container, and the code that cleared the flag destroys it. Adding a node
+// to a container hands it over; RemovePair and Remove hand it back. The code that obtained a
+// root (by parsing or building) destroys it with `delete`, which destroys everything beneath.
+//
+// Cases the model leaves open, and what this library does:
+// - AddChar on the null string gives it a text holding that one code unit; it is no longer null.
+// - SetPairs/SetElements with an absent list, or with the container's own list, change nothing.
+// - A pair lacking its name or its value (only `new TJSONPair()` makes one; a failed
+//   TJSONObject::Parse removes its incomplete last member) has the empty ToString text, writes
+//   no bytes and is estimated at 0 bytes; its Clone lacks the same parts; lookups by name skip it.
+// - The text forms and Clone recurse once per level of nesting; the parser limits the depth of
+//   what it builds (see JsonParser.h), code that builds deeper trees must mind its stack.
+#pragma once
+
+#include "json/JsonExceptions.h"
+#include "json/JsonList.h"
+#include "json/JsonTextBuffer.h"
+#include "rtl/Object.h"
+#include "rtl/Strings.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace rtl {
+struct TTypeInfo;
+class TValue;
+} // namespace rtl
+
+namespace json {
+
+using rtl::String;
+using rtl::StringView;
+using rtl::TBytes;
+
+class TJSONAncestor;
+class TJSONValue;
+class TJSONString;
+class TJSONNumber;
+class TJSONBool;
+class TJSONTrue;
+class TJSONFalse;
+class TJSONNull;
+class TJSONObject;
+class TJSONArray;
+class TJSONPair;
+class TJSONPairEnumerator;
+class TJSONArrayEnumerator;
+
+using TJSONPairList = TJSONList<TJSONPair*>;
+using TJSONValueList = TJSONList<TJSONValue*>;
+
+namespace detail {
+struct TJsonAccess;
+}
+
+// The concrete class of a node, kept in the node so that the hot loops of the writers, the
+// parser and the path walk dispatch with a switch instead of a virtual call per node.
+enum class TJSONKind : uint8_t { String, Number, Bool, True, False, Null, Object, Array, Pair };
+
+// ---------------------------------------------------------------------------------------------
+// TJSONAncestor: root of the library.
+// ---------------------------------------------------------------------------------------------
+class TJSONAncestor : public rtl::TObject {
+public:
+    ~TJSONAncestor() override = default;
+    TJSONAncestor(const TJSONAncestor&) = delete;
+    TJSONAncestor& operator=(const TJSONAncestor&) = delete;
+
+    // True for the null string and for TJSONNull.
+    virtual bool Null() const { return false; }
+    // The owned flag: while true, the container holding the node destroys it.
+    bool GetOwned() const noexcept { return FOwned; }
+    void SetOwned(bool Value) noexcept { FOwned = Value; }
+    // The value as plain text; empty for objects, arrays and pairs.
+    virtual String Value() const { return String(); }
+    // An upper bound of the number of bytes ToBytes writes (exact but for strings).
+    virtual int32_t EstimatedByteSize() const;
+    // Writes the byte form (compact, fully escaped, 7-bit) into Data from Offset and returns the
+    // offset after the last byte. A buffer too small for what is to be written (or an Offset
+    // outside it) raises EArgumentOutOfRangeException; nothing is written past the end.
+    virtual int32_t ToBytes(TBytes& Data, int32_t Offset) const;
+    // A deep copy in which every node is owned.
+    virtual TJSONAncestor* Clone() const = 0;
+    // The display form: compact JSON, only '"' escaped inside strings, Unicode kept.
+    String ToString() const override;
+    // The JSON text form: the byte form as a string (pure ASCII).
+    String ToJSON() const;
+
+    // The node's class, for dispatch without virtual calls.
+    TJSONKind Kind() const noexcept { return FKind; }
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
+protected:
+    explicit TJSONAncestor(TJSONKind kind) noexcept : FKind(kind) {}
+    // The parser's hook: attaches a child being read (see each container).
+    virtual void AppendChild(TJSONAncestor* Child) = 0;
+
+    bool FOwned = true;
+    TJSONKind FKind;
+
+    friend struct detail::TJsonAccess;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TJSONValue: abstract base of every JSON value.
+// ---------------------------------------------------------------------------------------------
+class TJSONValue : public TJSONAncestor {
+public:
+    TJSONValue* Clone() const override = 0;
+
+protected:
+    using TJSONAncestor::TJSONAncestor;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TJSONString: a JSON string; its text is UTF-16 code units, unescaped.
+// ---------------------------------------------------------------------------------------------
+class TJSONString : public TJSONValue {
+public:
+    // The null string: no text buffer; Null() is true and Value() empty.
+    TJSONString() noexcept : TJSONValue(TJSONKind::String) {}
+    // A string holding Value (an empty Value gives an empty string that is not null).
+    explicit TJSONString(const String& Value);
+
+    // Appends one UTF-16 code unit to the text.
+    virtual void AddChar(rtl::Char Ch);
+
+    bool Null() const override { return FStrBuffer.IsNull(); }
+    String Value() const override { return FStrBuffer.ToString(); }
+    TJSONString* Clone() const override;
+    String ClassName() const override { return u"TJSONString"; }
+
+    // The byte of the character at position Digit (0 to 15) of "0123456789ABCDEF".
+    static uint8_t Hex(int Digit) noexcept { return static_cast<uint8_t>("0123456789ABCDEF"[Digit & 15]); }
+
+    // Compares the text with s, code unit by code unit (no copy is made).
+    bool Equals(StringView s) const noexcept { return FStrBuffer.Equals(s); }
+
+protected:
+    explicit TJSONString(TJSONKind kind) noexcept : TJSONValue(kind) {}
+    void AppendChild(TJSONAncestor*) override {}
+
+    TJSONTextBuffer FStrBuffer;
+
+    friend struct detail::TJsonAccess;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TJSONNumber: a JSON number, held as its text.
+// ---------------------------------------------------------------------------------------------
+class TJSONNumber : public TJSONString {
+public:
+    // An empty number text (the parser appends the characters).
+    TJSONNumber();
+    // FormatJsonNumber(Value).
+    explicit TJSONNumber(double Value);
+    // The decimal digits of Value, '-' before a negative value.
+    explicit TJSONNumber(int32_t Value);
+    explicit TJSONNumber(int64_t Value);
+
+    // ScanJsonNumber of the text.
+    double AsDouble() const;
+    // The text read as a decimal integer of 32 or 64 bits; anything else raises EConvertError.
+    int32_t AsInt() const;
+    int64_t AsInt64() const;
+
+    bool Null() const override { return false; }
+    String Value() const override;
+    TJSONNumber* Clone() const override;
+    String ClassName() const override { return u"TJSONNumber"; }
+
+protected:
+    // The text exactly as given (Clone keeps "1.50" as it is).
+    explicit TJSONNumber(const String& Value);
+};
+
+// ---------------------------------------------------------------------------------------------
+// TJSONBool, TJSONTrue, TJSONFalse.
+// ---------------------------------------------------------------------------------------------
+class TJSONBool : public TJSONValue {
+public:
+    explicit TJSONBool(bool AValue) noexcept : TJSONValue(TJSONKind::Bool), FValue(AValue) {}
+
+    bool AsBoolean() const noexcept { return FValue; }
+    String Value() const override { return FValue ? u"true" : u"false"; }
+    TJSONBool* Clone() const override;
+    String ClassName() const override { return u"TJSONBool"; }
+
+protected:
+    TJSONBool(TJSONKind kind, bool AValue) noexcept : TJSONValue(kind), FValue(AValue) {}
+    void AppendChild(TJSONAncestor*) override {}
+
+    bool FValue;
+
+    friend struct detail::TJsonAccess;
+};
+
+class TJSONTrue final : public TJSONBool {
+public:
+    TJSONTrue() noexcept : TJSONBool(TJSONKind::True, true) {}
+    TJSONTrue* Clone() const override;
+    String ClassName() const override { return u"TJSONTrue"; }
+};
+
+class TJSONFalse final : public TJSONBool {
+public:
+    TJSONFalse() noexcept : TJSONBool(TJSONKind::False, false) {}
+    TJSONFalse* Clone() const override;
+    String ClassName() const override { return u"TJSONFalse"; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// TJSONNull.
+// ---------------------------------------------------------------------------------------------
+class TJSONNull final : public TJSONValue {
+public:
+    TJSONNull() noexcept : TJSONValue(TJSONKind::Null) {}
+
+    bool Null() const override { return true; }
+    String Value() const override { return u"null"; }
+    TJSONNull* Clone() const override;
+    String ClassName() const override { return u"TJSONNull"; }
+
+protected:
+    void AppendChild(TJSONAncestor*) override {}
+};
+
+// ---------------------------------------------------------------------------------------------
+// TJSONPair: one member of an object.
+// ---------------------------------------------------------------------------------------------
+class TJSONPair final : public TJSONAncestor {
+public:
+    // Name and value absent (the parser fills such a pair).
+    TJSONPair() noexcept : TJSONAncestor(TJSONKind::Pair) {}
+    // Adopts both, unchanged and unchecked.
+    TJSONPair(TJSONString* Str, TJSONValue* Value) noexcept;
+    // The name is a new TJSONString of Str; adopts Value.
+    TJSONPair(const String& Str, TJSONValue* Value);
+    // Name and value are new TJSONStrings.
+    TJSONPair(const String& Str, const String& Value);
+    // Destroys the name whatever its flag, and the value while it is owned.
+    ~TJSONPair() override;
+
+    TJSONString* JsonString() const noexcept { return FJsonString; }
+    TJSONValue* JsonValue() const noexcept { return FJsonValue; }
+    // Replace the name or the value unless the new one is absent; the old one is not destroyed.
+    void SetJsonString(TJSONString* Value) noexcept;
+    void SetJsonValue(TJSONValue* Value) noexcept;
+
+    TJSONPair* Clone() const override;
+    String ClassName() const override { return u"TJSONPair"; }
+
+protected:
+    // While the name is absent the child becomes the name; afterwards, the value.
+    void AppendChild(TJSONAncestor* Child) override;
+
+private:
+    TJSONString* FJsonString = nullptr;
+    TJSONValue* FJsonValue = nullptr;
+
+    friend struct detail::TJsonAccess;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TJSONObject: an ordered list of pairs; duplicate names are kept.
+// ---------------------------------------------------------------------------------------------
+class TJSONObject final : public TJSONValue {
+public:
+    enum class TJSONParseOption : uint8_t { IsUTF8 = 0, UseBool = 1 };
+    static constexpr TJSONParseOption IsUTF8 = TJSONParseOption::IsUTF8;
+    static constexpr TJSONParseOption UseBool = TJSONParseOption::UseBool;
+
+    // A set of parse options: TJSONParseOptions{IsUTF8, UseBool}.
+    class TJSONParseOptions {
+    public:
+        constexpr TJSONParseOptions() noexcept = default;
+        constexpr TJSONParseOptions(std::initializer_list<TJSONParseOption> options) noexcept {
+            for (auto o : options) FBits |= Bit(o);
+        }
+        constexpr bool Contains(TJSONParseOption o) const noexcept { return (FBits & Bit(o)) != 0; }
+        constexpr TJSONParseOptions operator+(TJSONParseOption o) const noexcept {
+            TJSONParseOptions r = *this;
+            r.FBits |= Bit(o);
+            return r;
+        }
+        constexpr bool operator==(const TJSONParseOptions&) const noexcept = default;
+
+    private:
+        static constexpr uint8_t Bit(TJSONParseOption o) noexcept { return uint8_t(1u << static_cast<int>(o)); }
+        uint8_t FBits = 0;
+    };
+
+    TJSONObject() noexcept : TJSONValue(TJSONKind::Object) {}
+    // One member, Pair; an absent Pair gives no members.
+    explicit TJSONObject(TJSONPair* Pair);
+    ~TJSONObject() override;
+
+    // Each appends when its arguments are accepted and returns the object; a refused argument
+    // stays the caller's. Refused: an absent pair, name or value; an empty name (string forms);
+    // an empty string value (the two-string form).
+    TJSONObject* AddPair(TJSONPair* Pair);
+    TJSONObject* AddPair(TJSONString* Str, TJSONValue* Val);
+    TJSONObject* AddPair(const String& Str, TJSONValue* Val);
+    TJSONObject* AddPair(const String& Str, const String& Val);
+
+    int32_t Count() const noexcept { return FMembers.Count(); }
+    int32_t Size() const noexcept { return FMembers.Count(); }
+    // The pair at Index, or absent when Index is out of range.
+    TJSONPair* Get(int32_t Index) const noexcept;
+    TJSONPair* GetPair(int32_t Index) const noexcept { return Get(Index); }
+    TJSONPair* Pairs(int32_t Index) const noexcept { return Get(Index); }
+    // The first pair whose name equals Name exactly, or absent.
+    TJSONPair* Get(StringView Name) const noexcept;
+    TJSONValue* GetValue(StringView Name) const noexcept;
+    TJSONValue* Values(StringView Name) const noexcept { return GetValue(Name); }
+    // Detaches the first pair named PairName and returns it (the caller destroys it), or absent.
+    TJSONPair* RemovePair(StringView PairName) noexcept;
+    // Adopts the entries of AList as the members and destroys the container AList; the pairs
+    // held before are no longer held by this object (none is destroyed). An absent list or the
+    // object's own list changes nothing.
+    void SetPairs(TJSONPairList* AList) noexcept;
+    // A new enumerator over the live member list; the caller destroys it.
+    TJSONPairEnumerator* GetEnumerator();
+    // The member list itself, borrowed.
+    TJSONPairList& PairList() noexcept { return FMembers; }
+
+    TJSONPair* const* begin() const noexcept { return FMembers.begin(); }
+    TJSONPair* const* end() const noexcept { return FMembers.end(); }
+
+    TJSONObject* Clone() const override;
+    String ClassName() const override { return u"TJSONObject"; }
+
+    // --- Parsing (JsonParser.cpp). Data is read from Offset up to the end index ALength
+    // (exclusive); the caller owns a returned value; nil for any syntax error.
+    static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength, TJSONParseOptions Options);
+    static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength, bool IsUTF8 = true);
+    static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, TJSONParseOptions Options);
+    static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, bool IsUTF8 = true);
+    static TJSONValue* ParseJSONValue(const String& Data, bool UseBool = false);
+    static TJSONValue* ParseJSONValue(const std::string& Data, bool UseBool = false);
+    static TJSONValue* ParseJSONValueUTF8(const TBytes& Data, int32_t Offset, int32_t ACount);
+    static TJSONValue* ParseJSONValueUTF8(const TBytes& Data, int32_t Offset);
+    // Reads an object from Data into this object, after the members it holds. Returns the
+    // offset after the object and its trailing whitespace, or a non-positive value on failure.
+    int32_t Parse(const TBytes& Data, int32_t Pos, int32_t Count, bool UseBool = false);
+    int32_t Parse(const TBytes& Data, int32_t Pos, bool UseBool = false);
+    // The value of a hexadecimal digit byte, 0 for any other byte.
+    static int32_t HexToDecimal(uint8_t Value) noexcept;
+
+protected:
+    void AppendChild(TJSONAncestor* Child) override;
+
+private:
+    TJSONPairList FMembers;
+
+    friend struct detail::TJsonAccess;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TJSONArray: an ordered list of values.
+// ---------------------------------------------------------------------------------------------
+class TJSONArray final : public TJSONValue {
+public:
+    TJSONArray() noexcept : TJSONValue(TJSONKind::Array) {}
+    // Each present argument appended in order.
+    explicit TJSONArray(TJSONValue* FirstElem);
+    TJSONArray(TJSONValue* FirstElem, TJSONValue* SecondElem);
+    // Two new TJSONString elements.
+    TJSONArray(const String& FirstElem, const String& SecondElem);
+    ~TJSONArray() override;
+
+    // Appends Element when present; returns the array.
+    TJSONArray* AddElement(TJSONValue* Element);
+    // Each appends a new node and returns the array: a TJSONString (an empty one too), a
+    // TJSONNumber from the integer or double, a TJSONTrue/TJSONFalse; an object (a new TJSONNull
+    // when absent), an array (nothing when absent). For any other value use AddElement.
+    TJSONArray* Add(const String& Element);
+    TJSONArray* Add(const char16_t* Element) { return Add(String(Element)); }
+    TJSONArray* Add(int32_t Element);
+    TJSONArray* Add(double Element);
+    TJSONArray* Add(bool Element);
+    TJSONArray* Add(TJSONObject* Element);
+    TJSONArray* Add(TJSONArray* Element);
+    TJSONArray* Add(const TJSONValue* Element) = delete; // would otherwise bind to Add(bool)
+
+    int32_t Count() const noexcept { return FElements.Count(); }
+    int32_t Size() const noexcept { return FElements.Count(); }
+    // The element at Index, or absent when Index is out of range.
+    TJSONValue* Get(int32_t Index) const noexcept;
+    TJSONValue* GetValue(int32_t Index) const noexcept { return Get(Index); }
+    TJSONValue* Items(int32_t Index) const noexcept { return Get(Index); }
+    // Detaches the element at Index and returns it (the caller destroys it), or absent when
+    // Index is out of range.
+    TJSONValue* Remove(int32_t Index) noexcept;
+    // As TJSONObject::SetPairs, for the element list.
+    void SetElements(TJSONValueList* AList) noexcept;
+    // A new enumerator over the live array; the caller destroys it.
+    TJSONArrayEnumerator* GetEnumerator();
+    // The element list itself, borrowed.
+    TJSONValueList& ElementList() noexcept { return FElements; }
+
+    TJSONValue* const* begin() const noexcept { return FElements.begin(); }
+    TJSONValue* const* end() const noexcept { return FElements.end(); }
+
+    TJSONArray* Clone() const override;
+    String ClassName() const override { return u"TJSONArray"; }
+
+protected:
+    // Detaches element 0 and returns it; an empty array raises "Argument out of range".
+    TJSONValue* TakeFirst();
+    void AppendChild(TJSONAncestor* Child) override;
+
+private:
+    TJSONValueList FElements;
+
+    friend struct detail::TJsonAccess;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Enumerators: MoveNext until false, reading Current after each true. They read the live
+// container and must not outlive it.
+// ---------------------------------------------------------------------------------------------
+class TJSONPairEnumerator {
+public:
+    explicit TJSONPairEnumerator(TJSONPairList* AList) noexcept : FList(AList) {}
+    bool MoveNext() noexcept;
+    // The pair at the current position; an invalid position raises "Argument out of range".
+    TJSONPair* GetCurrent() const;
+    TJSONPair* Current() const { return GetCurrent(); }
+
+private:
+    int32_t FIndex = -1;
+    TJSONPairList* FList;
+};
+
+class TJSONArrayEnumerator {
+public:
+    explicit TJSONArrayEnumerator(TJSONArray* AArray) noexcept : FArray(AArray) {}
+    bool MoveNext() noexcept;
+    // The element at the current position, or absent when the position is invalid.
+    TJSONValue* GetCurrent() const noexcept { return FArray->GetValue(FIndex); }
+    TJSONValue* Current() const noexcept { return GetCurrent(); }
+
+private:
+    int32_t FIndex = -1;
+    TJSONArray* FArray;
+};
+
+} // namespace json
