@@ -11,7 +11,8 @@
 //   the input, destroying a tree or an output happen outside the clock.
 // - The tasks compared in one table row run interleaved, round after round (the order rotates),
 //   so that a slow spell of the machine hits them all alike. Each sample is the mean of enough
-//   iterations to last a few milliseconds; the figure is the median of the samples.
+//   iterations to last a few milliseconds of the thread's CPU time; the figure is the median of
+//   the samples.
 // - MB/s is input bytes (10^6) divided by the median time, for every operation, so that writer
 //   and walk figures compare across libraries whatever their output looks like.
 // - Tree memory: a fresh process per library and corpus reads the file, notes the heap in use
@@ -20,6 +21,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +48,16 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Seconds of CPU time this thread has used. The samples are read from this clock rather than
+// from the wall clock: on a shared machine, time during which other processes hold the CPU is
+// then not counted against whichever task happened to be running (page faults and cache misses
+// still are).
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 volatile double gSink = 0; // keeps walk results alive
 
@@ -87,11 +99,24 @@ struct Task {
 
 double RunOnce(Task& t) {
     if (t.before) t.before();
-    const auto t0 = Clock::now();
+    const double t0 = ThreadSeconds();
     t.body();
-    const auto t1 = Clock::now();
+    const double t1 = ThreadSeconds();
     if (t.after) t.after();
-    return std::chrono::duration<double>(t1 - t0).count();
+    return t1 - t0;
+}
+
+// Mean seconds per iteration over `count` iterations. Without untimed steps the batch is timed
+// as a whole, so that the clock's own cost stays out of very short iterations.
+double RunBatch(Task& t, int count) {
+    if (!t.before && !t.after) {
+        const double t0 = ThreadSeconds();
+        for (int k = 0; k < count; ++k) t.body();
+        return (ThreadSeconds() - t0) / count;
+    }
+    double sum = 0;
+    for (int k = 0; k < count; ++k) sum += RunOnce(t);
+    return sum / count;
 }
 
 // Minor page faults (first touches of fresh memory) during one iteration.
@@ -131,10 +156,7 @@ std::vector<Timing> Measure(std::vector<Task>& tasks, const Settings& s, int min
     for (int round = 0; round < s.maxRounds; ++round) {
         for (size_t j = 0; j < n; ++j) {
             const size_t i = (j + static_cast<size_t>(round)) % n;
-            double sum = 0;
-            for (int k = 0; k < batch[i]; ++k)
-                sum += RunOnce(tasks[i]);
-            samples[i].push_back(sum / batch[i]);
+            samples[i].push_back(RunBatch(tasks[i], batch[i]));
         }
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         if (round + 1 >= minRounds && elapsed >= budget) break;
