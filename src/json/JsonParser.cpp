@@ -189,10 +189,11 @@ private:
 // for malformed UTF-8) and moves `pos` past it, as the cursor's translation does; the character
 // then stays pending: it reads as a backslash, which no grammar step accepts outside a string.
 struct Cursor {
-    Cursor(const uint8_t* data_, int32_t pos_, int32_t end_, bool utf8_, bool useBool_)
-        : data(data_), pos(pos_), end(end_), utf8(utf8_), useBool(useBool_) {}
+    Cursor(const uint8_t* data_, size_t size_, int32_t pos_, int32_t end_, bool utf8_, bool useBool_)
+        : data(data_), readableEnd(data_ + size_), pos(pos_), end(end_), utf8(utf8_), useBool(useBool_) {}
 
     const uint8_t* data;
+    const uint8_t* readableEnd; // the end of the caller's whole buffer (beyond the input's end)
     int32_t pos;
     int32_t end;
     bool utf8;
@@ -483,7 +484,7 @@ int32_t ReadNumberText(Cursor& c, TJSONNumber* number) {
     // After a non-ASCII character was looked at, pos is past it and the text ends before it.
     auto done = [&](int32_t r) {
         const int32_t textEnd = c.pending ? c.pendingStart : c.pos;
-        TJsonAccess::Text(number).Assign8(data + start, static_cast<size_t>(textEnd - start));
+        TJsonAccess::Text(number).Assign8Within(data + start, static_cast<size_t>(textEnd - start), c.readableEnd);
         return r;
     };
     auto ended = [&] { return c.pos >= c.end; };
@@ -720,7 +721,7 @@ void SkipByteOrderMark(Cursor& c) {
 TJSONValue* ParseRoot(const uint8_t* data, size_t size, int32_t offset, int32_t end, bool utf8, bool useBool) {
     if (offset < 0 || end < offset || static_cast<size_t>(end) > size) return nullptr;
     TJSONArray holder; // destroyed on every path, with whatever partial tree it still holds
-    Cursor c{data, offset, end, utf8, useBool};
+    Cursor c{data, size, offset, end, utf8, useBool};
     if (utf8) SkipByteOrderMark(c);
     SkipJsonWhitespace(c);
     if (ReadJsonValue(c, &holder, 0) <= 0) return nullptr;
@@ -773,7 +774,7 @@ TJSONValue* TJSONObject::ParseJSONValueUTF8(const TBytes& Data, int32_t Offset) 
 
 int32_t TJSONObject::Parse(const TBytes& Data, int32_t Pos, int32_t Count, bool UseBool_) {
     if (Data.empty() || Pos < 0 || Count <= Pos || static_cast<size_t>(Count) > Data.size()) return -1;
-    Cursor c{Data.data(), Pos, Count, true, UseBool_};
+    Cursor c{Data.data(), Data.size(), Pos, Count, true, UseBool_};
     SkipByteOrderMark(c);
     return ReadJsonObject(this, c, 1);
 }

@@ -26,51 +26,60 @@ struct NibbleTable {
 };
 constexpr NibbleTable kNibbleCode;
 
+#if defined(__SSE2__)
+// Half-byte codes of 16 characters, and the mask of those in the alphabet.
+inline __m128i NibbleCodes(__m128i v, unsigned& inAlphabet) {
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
+    const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
+    const __m128i minus = _mm_cmpeq_epi8(v, _mm_set1_epi8('-'));
+    const __m128i plus = _mm_cmpeq_epi8(v, _mm_set1_epi8('+'));
+    const __m128i lowerE = _mm_cmpeq_epi8(v, _mm_set1_epi8('e'));
+    const __m128i upperE = _mm_cmpeq_epi8(v, _mm_set1_epi8('E'));
+    __m128i code = _mm_and_si128(digit, d);
+    code = _mm_or_si128(code, _mm_and_si128(dot, _mm_set1_epi8(10)));
+    code = _mm_or_si128(code, _mm_and_si128(minus, _mm_set1_epi8(11)));
+    code = _mm_or_si128(code, _mm_and_si128(plus, _mm_set1_epi8(12)));
+    code = _mm_or_si128(code, _mm_and_si128(lowerE, _mm_set1_epi8(13)));
+    code = _mm_or_si128(code, _mm_and_si128(upperE, _mm_set1_epi8(14)));
+    const __m128i ok =
+        _mm_or_si128(_mm_or_si128(digit, dot), _mm_or_si128(_mm_or_si128(minus, plus), _mm_or_si128(lowerE, upperE)));
+    inAlphabet = static_cast<unsigned>(_mm_movemask_epi8(ok));
+    // Two codes a 16-bit lane: low | high << 4; then one byte a lane.
+    return _mm_or_si128(_mm_and_si128(code, _mm_set1_epi16(0x00FF)), _mm_slli_epi16(_mm_srli_epi16(code, 8), 4));
+}
+
+// Packs the n (14 to 26) characters at p two a byte; 32 bytes from p may be read. False when one
+// of the n is outside the alphabet. The packed bytes come back in two registers' worth.
+inline bool PackNibbles32(const uint8_t* p, size_t n, uint64_t& low, uint64_t& high) {
+    unsigned ok0, ok1;
+    const __m128i a = NibbleCodes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), ok0);
+    const __m128i b = NibbleCodes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), ok1);
+    const uint32_t valid = ok0 | (ok1 << 16);
+    const uint32_t needed = (1u << n) - 1;
+    if ((valid & needed) != needed) return false;
+    // Characters past n are packed too; they are never read back.
+    const __m128i packed = _mm_packus_epi16(a, b);
+    low = static_cast<uint64_t>(_mm_cvtsi128_si64(packed));
+    high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(packed, 8)));
+    return true;
+}
+#endif
+
 // Packs n (at most 26) characters two a byte into out (13 bytes); false when one of them is
 // outside the alphabet.
 bool PackNibbles(const uint8_t* p, size_t n, uint8_t* out) {
-#if defined(__SSE2__)
-    alignas(16) uint8_t chars[32] = {};
-    std::memcpy(chars, p, n);
-    uint32_t valid = 0;
-    __m128i pairs[2];
-    for (int half = 0; half < 2; ++half) {
-        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(chars + 16 * half));
-        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
-        const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
-        const __m128i minus = _mm_cmpeq_epi8(v, _mm_set1_epi8('-'));
-        const __m128i plus = _mm_cmpeq_epi8(v, _mm_set1_epi8('+'));
-        const __m128i lowerE = _mm_cmpeq_epi8(v, _mm_set1_epi8('e'));
-        const __m128i upperE = _mm_cmpeq_epi8(v, _mm_set1_epi8('E'));
-        __m128i code = _mm_and_si128(digit, d);
-        code = _mm_or_si128(code, _mm_and_si128(dot, _mm_set1_epi8(10)));
-        code = _mm_or_si128(code, _mm_and_si128(minus, _mm_set1_epi8(11)));
-        code = _mm_or_si128(code, _mm_and_si128(plus, _mm_set1_epi8(12)));
-        code = _mm_or_si128(code, _mm_and_si128(lowerE, _mm_set1_epi8(13)));
-        code = _mm_or_si128(code, _mm_and_si128(upperE, _mm_set1_epi8(14)));
-        const __m128i ok = _mm_or_si128(_mm_or_si128(digit, dot), _mm_or_si128(_mm_or_si128(minus, plus), _mm_or_si128(lowerE, upperE)));
-        valid |= static_cast<uint32_t>(_mm_movemask_epi8(ok)) << (16 * half);
-        // Each 16-bit lane holds two codes: low | high << 4.
-        const __m128i lo = _mm_and_si128(code, _mm_set1_epi16(0x00FF));
-        const __m128i hi = _mm_srli_epi16(code, 8);
-        pairs[half] = _mm_or_si128(lo, _mm_slli_epi16(hi, 4));
-    }
-    const uint32_t needed = n == 32 ? 0xFFFFFFFFu : (1u << n) - 1;
-    if ((valid & needed) != needed) return false;
-    alignas(16) uint8_t packed[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(pairs[0], pairs[1]));
-    std::memcpy(out, packed, 13);
-    return true;
-#else
-    std::memset(out, 0, 13);
+    uint64_t low = 0, high = 0;
+    unsigned spoiled = 0;
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t code = kNibbleCode.code[p[i]];
-        if (code == kNoNibble) return false;
-        out[i / 2] |= static_cast<uint8_t>(code << ((i & 1) * 4));
+        const uint64_t code = kNibbleCode.code[p[i]];
+        spoiled |= code == kNoNibble;
+        if (i < 16) low |= code << (4 * i);
+        else high |= code << (4 * (i - 16));
     }
-    return true;
-#endif
+    std::memcpy(out, &low, 8);
+    std::memcpy(out + 8, &high, 5);
+    return spoiled == 0;
 }
 
 } // namespace
@@ -164,6 +173,22 @@ void TJSONTextBuffer::Assign(StringView s) {
 void TJSONTextBuffer::AssignSlow8(const uint8_t* p, size_t n) {
     SetNull();
     Store8(p, n, n);
+}
+
+void TJSONTextBuffer::Assign8Within(const uint8_t* p, size_t n, const uint8_t* readableEnd) {
+#if defined(__SSE2__)
+    uint64_t low, high;
+    if (n > kInline8Max && n <= kNibbleMax && readableEnd - p >= 32 && Mode() <= kInline16 &&
+        PackNibbles32(p, n, low, high)) {
+        SetHeader(kNibble, n);
+        std::memcpy(FBytes + 1, &low, 8);
+        std::memcpy(FBytes + 9, &high, 5);
+        return;
+    }
+#else
+    (void)readableEnd;
+#endif
+    Assign8(p, n);
 }
 
 void TJSONTextBuffer::AssignFrom(const TJSONTextBuffer& other) {

@@ -91,19 +91,26 @@ uint64_t StrToUInt64(StringView s) {
     return v;
 }
 
-String UIntToStr(uint64_t v) {
+namespace {
+
+// The decimal digits of a magnitude, with a '-' before them when asked.
+String Digits(uint64_t v, bool negative) {
     char16_t buf[24];
     char16_t* p = buf + 24;
     do {
         *--p = static_cast<char16_t>(u'0' + v % 10);
         v /= 10;
     } while (v != 0);
+    if (negative) *--p = u'-';
     return String(p, buf + 24);
 }
 
+} // namespace
+
+String UIntToStr(uint64_t v) { return Digits(v, false); }
+
 String IntToStr(int64_t v) {
-    if (v >= 0) return UIntToStr(static_cast<uint64_t>(v));
-    return u"-" + UIntToStr(0 - static_cast<uint64_t>(v));
+    return v >= 0 ? Digits(static_cast<uint64_t>(v), false) : Digits(0 - static_cast<uint64_t>(v), true);
 }
 
 } // namespace rtl
