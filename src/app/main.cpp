@@ -1,5 +1,5 @@
 // main: with no arguments the main screen opens; otherwise the named subcommand runs.
-#include "app/Cli.h"
+#include "app/Commands.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +14,9 @@ namespace app {
 namespace {
 
 const TCommand kCommands[] = {
-    {"validate", "validate [--latin1] [--use-bool] FILE...   check that files are JSON (- reads stdin)", nullptr},
+    {"validate", "validate [--latin1] [--use-bool] FILE...    tell which files hold JSON (- reads stdin)",
+     ValidateMain},
+    {"print", "print [--json|--string] [--latin1] [--use-bool] FILE    print a file's JSON compactly", PrintMain},
 };
 
 void PrintHelp(std::FILE* to) {
@@ -24,7 +26,7 @@ void PrintHelp(std::FILE* to) {
                  "  json-primer --help | --version\n",
                  JP_VERSION);
     for (const TCommand& c : kCommands)
-        if (c.Main != nullptr) std::fprintf(to, "  json-primer %s\n", c.Synopsis);
+        std::fprintf(to, "  json-primer %s\n", c.Synopsis);
 }
 
 } // namespace
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string> args(argv + 2, argv + argc);
     for (const TCommand& c : kCommands)
-        if (c.Main != nullptr && std::strcmp(argv[1], c.Name) == 0) return c.Main(args);
+        if (std::strcmp(argv[1], c.Name) == 0) return c.Main(args);
     std::fprintf(stderr, "json-primer: unknown command '%s'\n\n", argv[1]);
     PrintHelp(stderr);
     return kExitUsage;
