@@ -7,5 +7,6 @@ namespace app {
 
 int ValidateMain(const std::vector<std::string>& args);
 int PrintMain(const std::vector<std::string>& args);
+int GetMain(const std::vector<std::string>& args);
 
 } // namespace app

@@ -17,6 +17,8 @@ const TCommand kCommands[] = {
     {"validate", "validate [--latin1] [--use-bool] FILE...    tell which files hold JSON (- reads stdin)",
      ValidateMain},
     {"print", "print [--json|--string] [--latin1] [--use-bool] FILE    print a file's JSON compactly", PrintMain},
+    {"get", "get [--as TYPE] [--try] FILE PATH    print the value at a path as a type (see get --help)",
+     GetMain},
 };
 
 void PrintHelp(std::FILE* to) {
