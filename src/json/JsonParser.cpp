@@ -380,8 +380,7 @@ int32_t ReadJsonString(Cursor& c, TJSONAncestor* parent) {
 // ---------------------------------------------------------------------------------------------
 // Numbers: the text is every byte accepted, as it stands in the input; nothing is converted.
 // ---------------------------------------------------------------------------------------------
-int32_t ReadJsonNumber(Cursor& c, TJSONAncestor* parent) {
-    auto* number = Attach(parent, new TJSONNumber());
+int32_t ReadNumberText(Cursor& c, TJSONNumber* number) {
     const uint8_t* data = c.data;
     const int32_t start = c.pos;
     // After a non-ASCII character was looked at, pos is past it and the text ends before it.
@@ -444,6 +443,18 @@ int32_t ReadJsonNumber(Cursor& c, TJSONAncestor* parent) {
     }
     if (b == 'e' || b == 'E') return exponent();
     return done(c.Success());
+}
+
+int32_t ReadJsonNumber(Cursor& c, TJSONAncestor* parent) {
+    auto* number = Attach(parent, new TJSONNumber());
+    const int32_t start = c.pos;
+    try {
+        return ReadNumberText(c, number);
+    } catch (...) {
+        // Malformed UTF-8 after the number: it keeps the characters read before.
+        TJsonAccess::Text(number).Assign8(c.data + start, static_cast<size_t>(c.pos - start));
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,79 @@
+// libFuzzer target: arbitrary bytes through the parser in UTF-8 and byte mode, every text form
+// of what it accepts, and the JSON text form parsed again, which must give the same text.
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace json;
+
+namespace {
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+void CheckTree(const TJSONValue& v) {
+    const String json = v.ToJSON();
+    const String display = v.ToString();
+    for (char16_t c : json)
+        if (c >= 0x80) Fail("the JSON text form is not ASCII");
+
+    // The byte form fits its estimate and is the JSON text form byte for byte.
+    const int32_t estimate = v.EstimatedByteSize();
+    TBytes bytes(static_cast<size_t>(estimate));
+    const int32_t end = v.ToBytes(bytes, 0);
+    if (end < 0 || end > estimate) Fail("ToBytes wrote past its estimate");
+    if (String(bytes.begin(), bytes.begin() + end) != json) Fail("ToBytes differs from ToJSON");
+
+    std::unique_ptr<TJSONValue> copy(v.Clone());
+    if (copy->ToJSON() != json) Fail("Clone changed the text");
+
+    // Round trip: the JSON text form parses back to the same tree.
+    const std::string ascii(json.begin(), json.end());
+    std::unique_ptr<TJSONValue> again(TJSONObject::ParseJSONValue(ascii));
+    if (!again) Fail("the JSON text form does not parse");
+    if (again->ToJSON() != json) Fail("round trip changed the JSON text form");
+    if (again->ToString() != display) Fail("round trip changed the display form");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    const TBytes input(data, data + size);
+    const auto n = static_cast<int32_t>(size);
+    for (const bool utf8 : {true, false}) {
+        TJSONObject::TJSONParseOptions options;
+        if (utf8) options = options + TJSONObject::IsUTF8;
+        if (size > 0 && (data[0] & 1)) options = options + TJSONObject::UseBool;
+        try {
+            std::unique_ptr<TJSONValue> root(TJSONObject::ParseJSONValue(input, 0, n, options));
+            if (root) CheckTree(*root);
+        } catch (const EJSONException&) {
+            if (!utf8) Fail("byte mode raised a UTF-8 error");
+        }
+    }
+    // Filling an object: whatever the outcome, every member left in it is complete; after a
+    // success the object is a whole document. (A failed read may leave a begun value, such as
+    // the number text "-", which is no JSON text of its own.)
+    TJSONObject target;
+    int32_t r = 0;
+    try {
+        r = target.Parse(input, 0);
+    } catch (const EJSONException&) {
+    }
+    for (const TJSONPair* p : target)
+        if (p->JsonString() == nullptr || p->JsonValue() == nullptr) Fail("Parse left an incomplete member");
+    if (r > 0) {
+        CheckTree(target);
+    } else {
+        std::unique_ptr<TJSONObject> copy(target.Clone());
+        if (copy->ToString() != target.ToString()) Fail("Clone changed a partly read object");
+    }
+    return 0;
+}

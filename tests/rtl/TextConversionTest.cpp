@@ -1,0 +1,199 @@
+// The runtime's text services: the UTF-8 codec, Format, and the integer and float conversions.
+#include "rtl/Exceptions.h"
+#include "rtl/FloatConv.h"
+#include "rtl/Format.h"
+#include "rtl/IntConv.h"
+#include "rtl/Strings.h"
+#include "rtl/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace rtl;
+
+TEST(Utf8, EncodesEveryPlaneAndReplacesLoneSurrogates) {
+    EXPECT_EQ(Utf8Encode(u"a\u00E9\u5F20"), "a\xC3\xA9\xE5\xBC\xA0");
+    EXPECT_EQ(Utf8Encode(u"\U0001F600"), "\xF0\x9F\x98\x80");
+    const char16_t lone[] = {u'x', 0xD83D, u'y', 0xDE00, 0};
+    EXPECT_EQ(Utf8Encode(lone), "x\xEF\xBF\xBDy\xEF\xBF\xBD");
+    const char16_t reversed[] = {0xDE00, 0xD83D, 0};
+    EXPECT_EQ(Utf8Encode(reversed), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Utf8, DecodesValidTextAndReplacesEveryIllFormedSequence) {
+    struct Case {
+        std::string in;
+        std::u16string out;
+    };
+    const Case cases[] = {
+        {"plain", u"plain"},
+        {"\xC3\xA9\xE5\xBC\xA0", u"\u00E9\u5F20"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\x80", u"\uFFFD"},                       // stray continuation byte
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},             // overlong lead byte
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},   // overlong three-byte form
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},   // encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
+        {"\xE5\xBC", u"\uFFFD"},                   // truncated at the end
+        {"\xE5\xBCx", u"\uFFFDx"},                 // truncated before ASCII
+        {"\xFF", u"\uFFFD"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8Decode(c.in), c.out) << c.in;
+}
+
+TEST(Format, FillsPlainAndIndexedPlaceholders) {
+    EXPECT_EQ(Format(u"'%s' is not a valid integer value", {u"x1"}), u"'x1' is not a valid integer value");
+    EXPECT_EQ(Format(u"Conversion from %0:s to %1:s is not supported", {u"TJSONObject", u"string"}),
+              u"Conversion from TJSONObject to string is not supported");
+    EXPECT_EQ(Format(u"%1:s-%0:s-%s", {u"a", u"b"}), u"b-a-b");
+    EXPECT_EQ(Format(u"%s-byte at %s; %d%%", {2, 17, -5}), u"2-byte at 17; -5%");
+    EXPECT_EQ(Format(u"[%5s|%-3d]", {u"ab", 7}), u"[   ab|7  ]");
+    EXPECT_THROW(Format(u"%s %s", {u"only one"}), EConvertError);
+    EXPECT_THROW(Format(u"%d", {u"text"}), EConvertError);
+}
+
+TEST(IntConv, ReadsDecimalAndHexadecimalWithinTheWidth) {
+    struct Case {
+        const char16_t* text;
+        bool ok32;
+        int32_t v32;
+        bool ok64;
+        int64_t v64;
+    };
+    const Case cases[] = {
+        {u"0", true, 0, true, 0},
+        {u"+42", true, 42, true, 42},
+        {u"-42", true, -42, true, -42},
+        {u"$A", true, 10, true, 10},
+        {u"x1f", true, 31, true, 31},
+        {u"X1F", true, 31, true, 31},
+        {u"0x0A", true, 10, true, 10},
+        {u"0X0a", true, 10, true, 10},
+        {u"-$10", true, -16, true, -16},
+        {u"2147483647", true, INT32_MAX, true, INT32_MAX},
+        {u"-2147483648", true, INT32_MIN, true, INT32_MIN},
+        {u"2147483648", false, 0, true, 2147483648LL},
+        {u"9223372036854775807", false, 0, true, INT64_MAX},
+        {u"-9223372036854775808", false, 0, true, INT64_MIN},
+        {u"9223372036854775808", false, 0, false, 0},
+        {u"99999999999999999999999", false, 0, false, 0},
+        {u"", false, 0, false, 0},
+        {u"-", false, 0, false, 0},
+        {u"$", false, 0, false, 0},
+        {u"0x", false, 0, false, 0},
+        {u" 1", false, 0, false, 0},
+        {u"1 ", false, 0, false, 0},
+        {u"1.5", false, 0, false, 0},
+        {u"1e3", false, 0, false, 0},
+        {u"$G", false, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t v32 = 7;
+        int64_t v64 = 7;
+        EXPECT_EQ(TryStrToInt(c.text, v32), c.ok32) << Utf8Encode(c.text);
+        if (c.ok32) {
+            EXPECT_EQ(v32, c.v32) << Utf8Encode(c.text);
+        }
+        EXPECT_EQ(TryStrToInt64(c.text, v64), c.ok64) << Utf8Encode(c.text);
+        if (c.ok64) {
+            EXPECT_EQ(v64, c.v64) << Utf8Encode(c.text);
+        }
+    }
+    uint64_t u = 0;
+    EXPECT_TRUE(TryStrToUInt64(u"18446744073709551615", u));
+    EXPECT_EQ(u, UINT64_MAX);
+    EXPECT_FALSE(TryStrToUInt64(u"18446744073709551616", u));
+    EXPECT_FALSE(TryStrToUInt64(u"-1", u));
+    EXPECT_TRUE(TryStrToUInt64(u"-0", u));
+}
+
+TEST(IntConv, FailureRaisesTheConversionErrorWithTheText) {
+    try {
+        StrToInt(u"1.5");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), u"'1.5' is not a valid integer value");
+        EXPECT_EQ(e.ClassName(), u"EConvertError");
+        EXPECT_STREQ(e.what(), "'1.5' is not a valid integer value");
+    }
+    EXPECT_EQ(IntToStr(INT64_MIN), u"-9223372036854775808");
+    EXPECT_EQ(UIntToStr(UINT64_MAX), u"18446744073709551615");
+}
+
+TEST(FloatConv, GeneralFormatWithFifteenDigits) {
+    const TFormatSettings fs = TFormatSettings::Invariant();
+    struct Case {
+        double value;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {123.456, u"123.456"},
+        {33.0, u"33"},
+        {0.1 + 0.2, u"0.3"},
+        {1.0 / 3, u"0.333333333333333"},
+        {2.0 / 3, u"0.666666666666667"},
+        {0.0001, u"0.0001"},
+        {0.00001, u"1E-5"},
+        {-2.5e-7, u"-2.5E-7"},
+        {1e15 - 1, u"999999999999999"},
+        {1e15, u"1E15"},
+        {123456789012345678.0, u"1.23456789012346E17"},
+        {0.0, u"0"},
+        {-0.0, u"0"},
+        {-1.5, u"-1.5"},
+        {0.00012345, u"0.00012345"},
+        {999999999999999.9, u"1E15"},
+        {NAN, u"NAN"},
+        {INFINITY, u"INF"},
+        {-INFINITY, u"-INF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FloatToStrGeneral(c.value, 15, fs), c.text) << c.value;
+    TFormatSettings comma = fs;
+    comma.DecimalSeparator = u',';
+    EXPECT_EQ(FloatToStrGeneral(123.456, 15, comma), u"123,456");
+    EXPECT_EQ(FloatToStrGeneral(-2.5e-7, 15, comma), u"-2,5E-7");
+}
+
+TEST(FloatConv, AcceptsExactlyTheNumberGrammar) {
+    const TFormatSettings fs = TFormatSettings::Invariant();
+    struct Case {
+        const char16_t* text;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {u"1", true, 1},          {u"  -1.5  ", true, -1.5}, {u"+2", true, 2},      {u"1.", true, 1},
+        {u".5", true, 0.5},       {u"1e3", true, 1000},      {u"1E+3", true, 1000}, {u"2.5e-1", true, 0.25},
+        {u"007", true, 7},        {u"1e999", true, INFINITY}, {u"-1e999", true, -INFINITY}, {u"1e-999", true, 0},
+        {u"", false, 0},          {u" ", false, 0},          {u".", false, 0},      {u"-", false, 0},
+        {u"1,5", false, 0},       {u"1,000", false, 0},      {u"1e", false, 0},     {u"1e+", false, 0},
+        {u"1.2.3", false, 0},     {u"\t1", false, 0},        {u"0x10", false, 0},   {u"NAN", false, 0},
+        {u"INF", false, 0},       {u"1 2", false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = 42;
+        EXPECT_EQ(TryTextToFloat(c.text, v, fs), c.ok) << Utf8Encode(c.text);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << Utf8Encode(c.text);
+        }
+    }
+    TFormatSettings comma = fs;
+    comma.DecimalSeparator = u',';
+    double v = 0;
+    EXPECT_TRUE(TryTextToFloat(u"1,5", v, comma));
+    EXPECT_EQ(v, 1.5);
+    EXPECT_FALSE(TryTextToFloat(u"1.5", v, comma));
+    try {
+        StrToFloat(u"abc", fs);
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), u"'abc' is not a valid floating point value");
+    }
+}
+
+TEST(Strings, TrimRemovesBlanksAndControlCharactersAtBothEnds) {
+    EXPECT_EQ(Trim(u" \r\n\t x y \x01"), u"x y");
+    EXPECT_EQ(Trim(u"   "), u"");
+    EXPECT_EQ(Trim(u"\u3000x\u3000"), u"\u3000x\u3000"); // only characters up to U+0020
+}
