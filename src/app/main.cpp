@@ -16,8 +16,7 @@ namespace {
 const TCommand kCommands[] = {
     {"validate", "validate [--latin1] [--use-bool] FILE...    tell which files hold JSON (- reads stdin)",
      ValidateMain},
-    {"print", "print [--json|--string] [--latin1] [--use-bool] FILE    print a file's JSON compactly",
-     PrintMain},
+    {"print", "print [--json|--string] [--latin1] [--use-bool] FILE    print a file's JSON compactly", PrintMain},
     {"run",
      "run parse|modify|assemble|path [--memo1 FILE] [--edit1 TEXT]    click a main-screen button without a "
      "window and print what it shows",
