@@ -20,6 +20,12 @@ inline constexpr TButtonName kButtonNames[] = {
     {"path", &TForm1::Button7},
 };
 
+inline bool IsButtonName(std::string_view Name) {
+    for (const TButtonName& b : kButtonNames)
+        if (Name == b.Name) return true;
+    return false;
+}
+
 // The button of Form named Name, or absent for a name not in the list.
 inline ui::TButton* ButtonByName(TForm1& Form, std::string_view Name) {
     for (const TButtonName& b : kButtonNames)

@@ -30,6 +30,7 @@ void WriteSection(const char* header, const rtl::String& text) {
 int RunMain(const std::vector<std::string>& args) {
     if (args.empty()) return Usage("which button?");
     const std::string& buttonName = args[0];
+    if (!IsButtonName(buttonName)) return Usage(("unknown button '" + buttonName + "'").c_str());
     const std::string* memo1File = nullptr;
     const std::string* edit1Text = nullptr;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -64,12 +65,10 @@ int RunMain(const std::vector<std::string>& args) {
     application.Initialize();
     CreateForms(application);
 
-    ui::TButton* button = ButtonByName(*Form1, buttonName);
-    if (button == nullptr) return Usage(("unknown button '" + buttonName + "'").c_str());
     if (memo1File != nullptr) Form1->Memo1->SetText(memo1Text);
     if (edit1Text != nullptr) Form1->Edit1->SetText(rtl::Utf8Decode(*edit1Text));
 
-    button->Click();
+    ButtonByName(*Form1, buttonName)->Click();
 
     WriteSection("[Memo1]", Form1->Memo1->Text());
     WriteSection("[Memo2]", Form1->Memo2->Text());

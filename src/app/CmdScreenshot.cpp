@@ -39,6 +39,7 @@ int ScreenshotMain(const std::vector<std::string>& args) {
         }
     }
     if (out == nullptr) return Usage("where to? (OUT.png)");
+    if (click != nullptr && !IsButtonName(*click)) return Usage(("unknown button '" + *click + "'").c_str());
 
     int argc = 1;
     char name[] = "json-primer";
@@ -57,11 +58,7 @@ int ScreenshotMain(const std::vector<std::string>& args) {
     application.Initialize();
     CreateForms(application);
 
-    if (click != nullptr) {
-        ui::TButton* button = ButtonByName(*Form1, *click);
-        if (button == nullptr) return Usage(("unknown button '" + *click + "'").c_str());
-        button->Click();
-    }
+    if (click != nullptr) ButtonByName(*Form1, *click)->Click();
     ui::TForm& shown = form == "2" ? static_cast<ui::TForm&>(*Form2) : *Form1;
     if (!platform.SaveFormImage(shown, *out)) {
         std::fprintf(stderr, "json-primer screenshot: cannot write %s\n", out->c_str());
