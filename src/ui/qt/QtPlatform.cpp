@@ -56,6 +56,9 @@ public:
         , FWidget(Widget) {
         FWidget->setObjectName(ToQString(Control.Name()));
     }
+    // The control is going: so is its widget, with its signal connections. Children's peers go
+    // first (their controls are destroyed before the parent's), so nothing is deleted twice.
+    ~TQtPeer() override { delete FWidget; }
 
     void Changed() override {
         const TBounds& b = FControl.Bounds();
@@ -77,7 +80,7 @@ protected:
     virtual void SyncOwn() {}
 
     TControl& FControl;
-    QWidget* FWidget; // owned by the parent widget (by the form's peer for a window)
+    QWidget* FWidget;
 };
 
 class TLabelPeer : public TQtPeer {
@@ -255,7 +258,6 @@ public:
     explicit TFormPeer(TForm& Form)
         : TQtPeer(Form, new TFormWindow(Form))
         , FForm(Form) {}
-    ~TFormPeer() override { delete FWidget; }
 
     void Changed() override {
         auto* w = static_cast<TFormWindow*>(FWidget);
