@@ -115,8 +115,25 @@ class TJSONValue : public TJSONAncestor {
 public:
     TJSONValue* Clone() const override = 0;
 
+    // Typed access (JsonTypedAccess.h). T is a C++ type such as String, int32_t, double,
+    // rtl::TDateTime or a JSON class by pointer (TJSONArray*); a JSON class gives the node inside
+    // the tree, borrowed. ValueAs converts this value; GetPathValue the value at a path below it
+    // (the empty path is the value itself); TryGetPathValue answers false instead of raising,
+    // except for a malformed path, and writes AValue only when it answers true.
+    template <class T> T ValueAs() const;
+    template <class T> T GetPathValue(StringView APath) const;
+    template <class T> bool TryGetPathValue(StringView APath, T& AValue) const;
+
 protected:
     using TJSONAncestor::TJSONAncestor;
+
+    // Puts this value, converted to the described type, into AValue and answers true, or answers
+    // false when the class cannot give that type (AValue is then empty). Here: a class target
+    // only, holding the value itself (JsonTypedAccess.cpp).
+    virtual bool ConvertTo(const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue) const;
+    // The value at APath below this one, or nil (JsonPath.cpp). Here, for values that hold no
+    // others: the value itself for the empty path, nil for any other path.
+    virtual TJSONValue* ResolvePath(StringView APath) const;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -146,6 +163,8 @@ public:
 protected:
     explicit TJSONString(TJSONKind kind) noexcept : TJSONValue(kind) {}
     void AppendChild(TJSONAncestor*) override {}
+    // Converts the stored text (the null string as the empty text) with ConvertTextTo.
+    bool ConvertTo(const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue) const override;
 
     TJSONTextBuffer FStrBuffer;
 
@@ -196,6 +215,8 @@ public:
 protected:
     TJSONBool(TJSONKind kind, bool AValue) noexcept : TJSONValue(kind), FValue(AValue) {}
     void AppendChild(TJSONAncestor*) override {}
+    // Numbers 1 and 0, the text "true" or "false", or the boolean reading of that text.
+    bool ConvertTo(const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue) const override;
 
     bool FValue;
 
@@ -230,6 +251,8 @@ public:
 
 protected:
     void AppendChild(TJSONAncestor*) override {}
+    // The empty text (not "null") or the value itself.
+    bool ConvertTo(const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue) const override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -356,6 +379,8 @@ public:
 
 protected:
     void AppendChild(TJSONAncestor* Child) override;
+    // The path walk shared with TJSONArray (JsonPath.cpp).
+    TJSONValue* ResolvePath(StringView APath) const override;
 
 private:
     TJSONPairList FMembers;
@@ -416,6 +441,8 @@ protected:
     // Detaches element 0 and returns it; an empty array raises "Argument out of range".
     TJSONValue* TakeFirst();
     void AppendChild(TJSONAncestor* Child) override;
+    // The path walk shared with TJSONObject (JsonPath.cpp).
+    TJSONValue* ResolvePath(StringView APath) const override;
 
 private:
     TJSONValueList FElements;
@@ -454,3 +481,6 @@ private:
 };
 
 } // namespace json
+
+// The member templates of typed access need the complete classes above.
+#include "json/JsonTypedAccess.h"
