@@ -7,6 +7,12 @@
 namespace json::detail {
 
 struct TJsonAccess {
+    // A string with the empty text, as the parser starts one.
+    static TJSONString* NewEmptyString() {
+        auto* s = new TJSONString(TJSONKind::String);
+        s->FStrBuffer.InitEmpty();
+        return s;
+    }
     static TJSONTextBuffer& Text(TJSONString* s) noexcept { return s->FStrBuffer; }
     static const TJSONTextBuffer& Text(const TJSONString* s) noexcept { return s->FStrBuffer; }
     static bool BoolValue(const TJSONBool* b) noexcept { return b->FValue; }

@@ -142,7 +142,46 @@ struct HexTable {
 constexpr HexTable kHex;
 
 inline bool IsDigit(uint8_t b) { return static_cast<uint8_t>(b - '0') < 10; }
-inline bool IsJsonWhitespace(uint8_t b) { return b == ' ' || b == '\n' || b == '\r' || b == '\t'; }
+struct WhitespaceTable {
+    bool is[256];
+    constexpr WhitespaceTable() : is() { is[' '] = is['\n'] = is['\r'] = is['\t'] = true; }
+};
+constexpr WhitespaceTable kWhitespace;
+
+inline bool IsJsonWhitespace(uint8_t b) { return kWhitespace.is[b]; }
+
+// A growing buffer of UTF-16 units for the strings that need decoding, reused from one string
+// to the next during a parse.
+class TextScratch {
+public:
+    void Clear() noexcept { FLength = 0; }
+    char16_t* Reserve(size_t n) {
+        if (FLength + n > FCapacity) Grow(n);
+        return FData.get() + FLength;
+    }
+    void Commit(char16_t* end) noexcept { FLength = static_cast<size_t>(end - FData.get()); }
+    void Push(char16_t u) { *Reserve(1) = u, ++FLength; }
+    void AppendWidened(const uint8_t* p, size_t n) {
+        char16_t* w = Reserve(n);
+        for (size_t i = 0; i < n; ++i) w[i] = p[i];
+        FLength += n;
+    }
+    StringView View() const noexcept { return StringView(FData.get(), FLength); }
+
+private:
+    [[gnu::noinline]] void Grow(size_t n) {
+        size_t capacity = FCapacity * 2 < 256 ? 256 : FCapacity * 2;
+        if (capacity < FLength + n) capacity = FLength + n;
+        std::unique_ptr<char16_t[]> data(new char16_t[capacity]);
+        if (FLength != 0) std::memcpy(data.get(), FData.get(), FLength * sizeof(char16_t));
+        FData = std::move(data);
+        FCapacity = capacity;
+    }
+
+    std::unique_ptr<char16_t[]> FData;
+    size_t FLength = 0;
+    size_t FCapacity = 0;
+};
 
 // The input and the position in it, with the offsets a byte-at-a-time cursor would report.
 //
@@ -160,7 +199,7 @@ struct Cursor {
     bool useBool;
     bool pending = false;
     int32_t pendingStart = 0;
-    String scratch; // reused for every string that needs decoding
+    TextScratch scratch; // reused for every string that needs decoding
 
     bool Empty() const { return !pending && pos >= end; }
 
@@ -209,10 +248,32 @@ template <class Node> Node* Attach(TJSONAncestor* parent, Node* child) {
     return guard.release();
 }
 
-void SkipJsonWhitespace(Cursor& c) {
+// The offset of the first byte at or after pos that is not JSON whitespace (or end).
+inline int32_t SkipWhitespaceBytes(const uint8_t* data, int32_t pos, int32_t end) {
+    while (pos < end && IsJsonWhitespace(data[pos])) {
+        ++pos;
+#if defined(__SSE2__)
+        // Indented text has long runs of blanks: look at 16 bytes at a time once a run began.
+        // Why this is safe: each load lies within [pos, end).
+        while (pos + 16 <= end) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+            const __m128i ws = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+            const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(ws)) & 0xFFFFu;
+            if (other != 0) return pos + static_cast<int32_t>(__builtin_ctz(other));
+            pos += 16;
+        }
+#endif
+    }
+    return pos;
+}
+
+inline void SkipJsonWhitespace(Cursor& c) {
     if (c.pending) return;
-    while (c.pos < c.end && IsJsonWhitespace(c.data[c.pos])) ++c.pos;
-    if (c.pos < c.end && c.utf8 && c.data[c.pos] >= 0x80) c.Translate();
+    c.pos = SkipWhitespaceBytes(c.data, c.pos, c.end);
+    if (c.pos < c.end && c.utf8 && c.data[c.pos] >= 0x80) [[unlikely]]
+        c.Translate();
 }
 
 int32_t ReadJsonValue(Cursor& c, TJSONAncestor* parent, int depth);
@@ -243,10 +304,34 @@ inline int32_t ScanPlainRun(const uint8_t* data, int32_t pos, int32_t end, bool 
     return end;
 }
 
-inline void AppendWidened(String& out, const uint8_t* p, size_t n) {
-    const size_t at = out.size();
-    out.resize(at + n);
-    for (size_t i = 0; i < n; ++i) out[at + i] = p[i];
+// Decodes the UTF-8 character at data[p] (p below end) into w; returns its length in bytes and
+// sets `units` to 1 or 2. Common two- and three-byte characters are decoded here; the others,
+// and every malformed sequence (which raises), go through the full reader.
+inline int32_t DecodeCharacter(const uint8_t* data, int32_t p, int32_t end, char16_t* w, int& units) {
+    const uint8_t b = data[p];
+    if (b >= 0xC2 && b <= 0xDF && p + 1 < end && (data[p + 1] & 0xC0) == 0x80) {
+        w[0] = static_cast<char16_t>(((b & 0x1F) << 6) | (data[p + 1] & 0x3F));
+        units = 1;
+        return 2;
+    }
+    if (b >= 0xE1 && b <= 0xEF && b != 0xED && p + 2 < end && (data[p + 1] & 0xC0) == 0x80 &&
+        (data[p + 2] & 0xC0) == 0x80) {
+        w[0] = static_cast<char16_t>(((b & 0x0F) << 12) | ((data[p + 1] & 0x3F) << 6) | (data[p + 2] & 0x3F));
+        units = 1;
+        return 3;
+    }
+    uint32_t cp;
+    const int32_t n = detail::ReadUtf8Sequence(data, p, end, cp);
+    if (cp < 0x10000) {
+        w[0] = static_cast<char16_t>(cp);
+        units = 1;
+    } else {
+        cp -= 0x10000;
+        w[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
+        w[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        units = 2;
+    }
+    return n;
 }
 
 // Reads the text of a string after its opening quote into `text`. Returns the read result.
@@ -260,16 +345,16 @@ int32_t ReadStringText(Cursor& c, TJSONTextBuffer& text) {
         if (!decoding) {
             text.Assign8(data + runStart, static_cast<size_t>(runEnd - runStart));
         } else {
-            AppendWidened(c.scratch, data + runStart, static_cast<size_t>(runEnd - runStart));
-            text.Assign(c.scratch);
+            c.scratch.AppendWidened(data + runStart, static_cast<size_t>(runEnd - runStart));
+            text.Assign(c.scratch.View());
         }
     };
     auto startDecoding = [&](int32_t runEnd) {
         if (!decoding) {
             decoding = true;
-            c.scratch.clear();
+            c.scratch.Clear();
         }
-        AppendWidened(c.scratch, data + runStart, static_cast<size_t>(runEnd - runStart));
+        c.scratch.AppendWidened(data + runStart, static_cast<size_t>(runEnd - runStart));
     };
 
     try {
@@ -343,24 +428,20 @@ int32_t ReadStringText(Cursor& c, TJSONTextBuffer& text) {
                     }
                     return c.Failure();
                 }
-                c.scratch.push_back(unit);
+                c.scratch.Push(unit);
                 ++c.pos;
                 runStart = c.pos;
             } else {
-                // A non-ASCII character in UTF-8 mode: one code unit, or a surrogate pair.
+                // A run of non-ASCII characters in UTF-8 mode: each one code unit or a pair.
                 c.pos = p;
                 runStart = p;
-                uint32_t cp;
-                const int32_t n = detail::ReadUtf8Sequence(data, p, c.end, cp);
-                if (cp < 0x10000) {
-                    c.scratch.push_back(static_cast<char16_t>(cp));
-                } else {
-                    cp -= 0x10000;
-                    c.scratch.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-                    c.scratch.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-                }
-                c.pos = p + n;
-                runStart = c.pos;
+                do {
+                    char16_t* w = c.scratch.Reserve(2);
+                    int units;
+                    c.pos += DecodeCharacter(data, c.pos, c.end, w, units);
+                    c.scratch.Commit(w + units);
+                    runStart = c.pos;
+                } while (c.pos < c.end && data[c.pos] >= 0x80);
             }
         }
     } catch (...) {
@@ -373,8 +454,24 @@ int32_t ReadJsonString(Cursor& c, TJSONAncestor* parent) {
     if (c.Peek() != '"') return c.Failure();
     ++c.pos;
     if (c.Empty()) return c.Failure();
-    auto* s = Attach(parent, new TJSONString(u""));
+    auto* s = Attach(parent, TJsonAccess::NewEmptyString());
     return ReadStringText(c, TJsonAccess::Text(s));
+}
+
+// The offset of the first byte at or after pos that is not a decimal digit (or end).
+inline int32_t DigitRun(const uint8_t* data, int32_t pos, int32_t end) {
+#if defined(__SSE2__)
+    // Why this is safe: each load lies within [pos, end).
+    while (pos + 16 <= end) {
+        const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)), _mm_set1_epi8('0'));
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFFu;
+        if (other != 0) return pos + static_cast<int32_t>(__builtin_ctz(other));
+        pos += 16;
+    }
+#endif
+    while (pos < end && IsDigit(data[pos])) ++pos;
+    return pos;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -390,9 +487,7 @@ int32_t ReadNumberText(Cursor& c, TJSONNumber* number) {
         return r;
     };
     auto ended = [&] { return c.pos >= c.end; };
-    auto digitRun = [&] {
-        while (c.pos < c.end && IsDigit(data[c.pos])) ++c.pos;
-    };
+    auto digitRun = [&] { c.pos = DigitRun(data, c.pos, c.end); };
 
     if (data[c.pos] == '-') {
         ++c.pos;

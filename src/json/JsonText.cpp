@@ -11,6 +11,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace json {
 
 using detail::TJsonAccess;
@@ -50,21 +54,68 @@ inline uint8_t* PutUnicodeEscape(uint8_t* w, unsigned u) {
     return w + 6;
 }
 
-// Escapes n units into w, which has room for 6 * n bytes; returns the end.
+// The length of the run of units from p (at most n) that are written as themselves.
+inline size_t PlainRun(const uint8_t* p, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Plain bytes are 0x20-0x7F but for '"', '/' and '\\'; as signed bytes, both control
+    // characters and bytes from 0x80 up are below 0x20.
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i quote = _mm_set1_epi8('"'), solidus = _mm_set1_epi8('/'), backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i special = _mm_or_si128(
+            _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, quote)),
+            _mm_or_si128(_mm_cmpeq_epi8(v, solidus), _mm_cmpeq_epi8(v, backslash)));
+        if (const int mask = _mm_movemask_epi8(special)) return i + static_cast<size_t>(__builtin_ctz(mask));
+    }
+#endif
+    while (i < n && kEscape.code[p[i]] == 0) ++i;
+    return i;
+}
+
+inline size_t PlainRun(const char16_t* p, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Units 0x20-0x7F: (u - 0x20) below 0x60 unsigned, compared signed after flipping the top bit.
+    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i low = _mm_set1_epi16(0x20);
+    const __m128i limit = _mm_set1_epi16(static_cast<short>(0x8060));
+    const __m128i quote = _mm_set1_epi16('"'), solidus = _mm_set1_epi16('/'), backslash = _mm_set1_epi16('\\');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i inRange = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, low), bias), limit);
+        const __m128i escaped = _mm_or_si128(_mm_cmpeq_epi16(v, quote),
+                                             _mm_or_si128(_mm_cmpeq_epi16(v, solidus), _mm_cmpeq_epi16(v, backslash)));
+        const __m128i special = _mm_or_si128(_mm_andnot_si128(inRange, _mm_set1_epi16(-1)), escaped);
+        if (const int mask = _mm_movemask_epi8(special)) return i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+    }
+#endif
+    while (i < n && p[i] < 0x80 && kEscape.code[p[i]] == 0) ++i;
+    return i;
+}
+
+// Escapes n units into w, which has room for 6 * n bytes; returns the end. Runs of plain units
+// are copied whole.
 template <class Unit> uint8_t* EscapeUnits(uint8_t* w, const Unit* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned u = p[i];
-        if (u < 0x100) {
-            const uint8_t e = kEscape.code[u];
-            if (e == 0) {
-                *w++ = static_cast<uint8_t>(u);
-            } else if (e != 'u') {
-                w[0] = '\\';
-                w[1] = e;
-                w += 2;
-            } else {
-                w = PutUnicodeEscape(w, u);
-            }
+    size_t i = 0;
+    while (i < n) {
+        const size_t run = PlainRun(p + i, n - i);
+        if constexpr (sizeof(Unit) == 1) {
+            std::memcpy(w, p + i, run);
+            w += run;
+        } else {
+            for (size_t k = 0; k < run; ++k) w[k] = static_cast<uint8_t>(p[i + k]);
+            w += run;
+        }
+        i += run;
+        if (i == n) break;
+        const unsigned u = p[i++];
+        const uint8_t e = u < 0x100 ? kEscape.code[u] : 'u';
+        if (e != 'u') {
+            w[0] = '\\';
+            w[1] = e;
+            w += 2;
         } else {
             w = PutUnicodeEscape(w, u);
         }
@@ -104,10 +155,11 @@ private:
     uint8_t* FEnd;
 };
 
-// A growing buffer of output units.
+// A growing buffer of output units. The writers keep one per thread and reuse it, so that a
+// document's text is written without growing from scratch (and faulting in fresh pages) on every
+// call; a buffer grown beyond kKeptCapacity is given back after the call.
 template <class Unit> class GrowingBuffer {
 public:
-    explicit GrowingBuffer(size_t initial) : FData(new Unit[initial]), FPos(FData.get()), FEnd(FPos + initial) {}
     bool HasRoom(size_t) const { return true; }
     Unit* Reserve(size_t n) {
         if (static_cast<size_t>(FEnd - FPos) < n) Grow(n);
@@ -117,22 +169,42 @@ public:
     const Unit* Data() const { return FData.get(); }
     size_t Size() const { return static_cast<size_t>(FPos - FData.get()); }
 
+    // Starts a new text; gives back an oversized buffer left by an earlier call.
+    void Reset() {
+        if (static_cast<size_t>(FEnd - FData.get()) > kKeptCapacity) {
+            FData.reset();
+            FEnd = nullptr;
+        }
+        FPos = FData.get();
+    }
+
 private:
+    static constexpr size_t kKeptCapacity = (size_t{4} << 20) / sizeof(Unit);
+
     [[gnu::noinline]] void Grow(size_t n) {
         const size_t size = Size();
         size_t capacity = static_cast<size_t>(FEnd - FData.get()) * 2;
         if (capacity < size + n) capacity = size + n;
+        if (capacity < 4096) capacity = 4096;
         std::unique_ptr<Unit[]> data(new Unit[capacity]);
-        std::memcpy(data.get(), FData.get(), size * sizeof(Unit));
+        if (size != 0) std::memcpy(data.get(), FData.get(), size * sizeof(Unit));
         FData = std::move(data);
         FPos = FData.get() + size;
         FEnd = FData.get() + capacity;
     }
 
     std::unique_ptr<Unit[]> FData;
-    Unit* FPos;
-    Unit* FEnd;
+    Unit* FPos = nullptr;
+    Unit* FEnd = nullptr;
 };
+
+// The per-thread output buffers of ToJSON and ToString. A writer that is itself interrupted
+// by nothing (the walk calls no user code) can share them safely.
+template <class Unit> GrowingBuffer<Unit>& ThreadBuffer() {
+    thread_local GrowingBuffer<Unit> buffer;
+    buffer.Reset();
+    return buffer;
+}
 
 template <class Out, class Unit> void PutChars(Out& out, const char* s, size_t n) {
     Unit* w = out.Reserve(n);
@@ -350,13 +422,13 @@ int32_t TJSONAncestor::ToBytes(TBytes& Data, int32_t Offset) const {
 }
 
 String TJSONAncestor::ToJSON() const {
-    GrowingBuffer<uint8_t> out(256);
+    auto& out = ThreadBuffer<uint8_t>();
     WriteBytes(out, this);
     return String(out.Data(), out.Data() + out.Size());
 }
 
 String TJSONAncestor::ToString() const {
-    DisplayOut out(256);
+    auto& out = ThreadBuffer<char16_t>();
     WriteDisplay(out, this);
     return String(out.Data(), out.Size());
 }

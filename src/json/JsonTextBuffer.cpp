@@ -2,6 +2,11 @@
 #include "json/JsonTextBuffer.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <new>
 
 namespace json {
@@ -21,10 +26,51 @@ struct NibbleTable {
 };
 constexpr NibbleTable kNibbleCode;
 
-bool AllNibbles(const uint8_t* p, size_t n) {
-    uint8_t acc = 0;
-    for (size_t i = 0; i < n; ++i) acc |= static_cast<uint8_t>(kNibbleCode.code[p[i]] == kNoNibble);
-    return acc == 0;
+// Packs n (at most 26) characters two a byte into out (13 bytes); false when one of them is
+// outside the alphabet.
+bool PackNibbles(const uint8_t* p, size_t n, uint8_t* out) {
+#if defined(__SSE2__)
+    alignas(16) uint8_t chars[32] = {};
+    std::memcpy(chars, p, n);
+    uint32_t valid = 0;
+    __m128i pairs[2];
+    for (int half = 0; half < 2; ++half) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(chars + 16 * half));
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
+        const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
+        const __m128i minus = _mm_cmpeq_epi8(v, _mm_set1_epi8('-'));
+        const __m128i plus = _mm_cmpeq_epi8(v, _mm_set1_epi8('+'));
+        const __m128i lowerE = _mm_cmpeq_epi8(v, _mm_set1_epi8('e'));
+        const __m128i upperE = _mm_cmpeq_epi8(v, _mm_set1_epi8('E'));
+        __m128i code = _mm_and_si128(digit, d);
+        code = _mm_or_si128(code, _mm_and_si128(dot, _mm_set1_epi8(10)));
+        code = _mm_or_si128(code, _mm_and_si128(minus, _mm_set1_epi8(11)));
+        code = _mm_or_si128(code, _mm_and_si128(plus, _mm_set1_epi8(12)));
+        code = _mm_or_si128(code, _mm_and_si128(lowerE, _mm_set1_epi8(13)));
+        code = _mm_or_si128(code, _mm_and_si128(upperE, _mm_set1_epi8(14)));
+        const __m128i ok = _mm_or_si128(_mm_or_si128(digit, dot), _mm_or_si128(_mm_or_si128(minus, plus), _mm_or_si128(lowerE, upperE)));
+        valid |= static_cast<uint32_t>(_mm_movemask_epi8(ok)) << (16 * half);
+        // Each 16-bit lane holds two codes: low | high << 4.
+        const __m128i lo = _mm_and_si128(code, _mm_set1_epi16(0x00FF));
+        const __m128i hi = _mm_srli_epi16(code, 8);
+        pairs[half] = _mm_or_si128(lo, _mm_slli_epi16(hi, 4));
+    }
+    const uint32_t needed = n == 32 ? 0xFFFFFFFFu : (1u << n) - 1;
+    if ((valid & needed) != needed) return false;
+    alignas(16) uint8_t packed[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(packed), _mm_packus_epi16(pairs[0], pairs[1]));
+    std::memcpy(out, packed, 13);
+    return true;
+#else
+    std::memset(out, 0, 13);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t code = kNibbleCode.code[p[i]];
+        if (code == kNoNibble) return false;
+        out[i / 2] |= static_cast<uint8_t>(code << ((i & 1) * 4));
+    }
+    return true;
+#endif
 }
 
 } // namespace
@@ -44,7 +90,7 @@ void TJSONTextBuffer::Release() noexcept {
 
 void TJSONTextBuffer::SetNull() noexcept {
     Release();
-    std::memset(FBytes, 0, sizeof FBytes);
+    FBytes[0] = kNull; // the payload means nothing without a mode
 }
 
 uint8_t* TJSONTextBuffer::NewHeap(uint8_t mode, size_t capacity, size_t length) {
@@ -74,14 +120,18 @@ void TJSONTextBuffer::Store8(const uint8_t* p, size_t n, size_t capacity) {
     if (n <= kInline8Max && capacity <= kInline8Max) {
         SetHeader(kInline8, n);
         std::memcpy(FBytes + 1, p, n);
-    } else if (n <= kNibbleMax && capacity <= kNibbleMax && AllNibbles(p, n)) {
-        SetHeader(kNibble, n);
-        std::memset(FBytes + 1, 0, kPayload);
-        for (size_t i = 0; i < n; ++i) FBytes[1 + i / 2] |= static_cast<uint8_t>(kNibbleCode.code[p[i]] << ((i & 1) * 4));
-    } else {
-        uint8_t* data = NewHeap(kHeap8, capacity < n ? n : capacity, n);
-        std::memcpy(data, p, n);
+        return;
     }
+    if (n <= kNibbleMax && capacity <= kNibbleMax) {
+        uint8_t packed[kPayload];
+        if (PackNibbles(p, n, packed)) {
+            SetHeader(kNibble, n);
+            std::memcpy(FBytes + 1, packed, kPayload);
+            return;
+        }
+    }
+    uint8_t* data = NewHeap(kHeap8, capacity < n ? n : capacity, n);
+    std::memcpy(data, p, n);
 }
 
 void TJSONTextBuffer::Store16(const char16_t* p, size_t n, size_t capacity) {
@@ -111,7 +161,7 @@ void TJSONTextBuffer::Assign(StringView s) {
     Store16(s.data(), s.size(), s.size());
 }
 
-void TJSONTextBuffer::Assign8(const uint8_t* p, size_t n) {
+void TJSONTextBuffer::AssignSlow8(const uint8_t* p, size_t n) {
     SetNull();
     Store8(p, n, n);
 }

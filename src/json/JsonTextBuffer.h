@@ -38,11 +38,20 @@ public:
     // Replaces the text (the buffer is no longer null).
     void Assign(StringView s);
     // Replaces the text with code units below U+0100 given one byte each.
-    void Assign8(const uint8_t* p, size_t n);
+    void Assign8(const uint8_t* p, size_t n) {
+        if (n <= kInline8Max && Mode() <= kInline16) { // short text into a buffer without heap block
+            SetHeader(kInline8, n);
+            CopySmall(FBytes + 1, p, n);
+            return;
+        }
+        AssignSlow8(p, n);
+    }
     // Replaces the text with a copy of another buffer's (null stays null).
     void AssignFrom(const TJSONTextBuffer& other);
     // Appends one code unit; a null buffer becomes a buffer holding just that unit.
     void Append(char16_t c);
+    // An empty text in a buffer that holds nothing yet (constructors use it).
+    void InitEmpty() noexcept { SetHeader(kInline8, 0); }
     // Back to the null state, releasing any heap block.
     void SetNull() noexcept;
 
@@ -110,6 +119,21 @@ private:
     uint8_t* NewHeap(uint8_t mode, size_t capacity, size_t length);
 
     size_t UnpackNibbles(uint8_t* out) const noexcept;
+    void AssignSlow8(const uint8_t* p, size_t n);
+    // Copies n (at most 13) bytes with a few fixed-size moves instead of a call.
+    static void CopySmall(uint8_t* d, const uint8_t* s, size_t n) noexcept {
+        if (n >= 8) {
+            std::memcpy(d, s, 8);
+            std::memcpy(d + n - 8, s + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(d, s, 4);
+            std::memcpy(d + n - 4, s + n - 4, 4);
+        } else if (n > 0) {
+            d[0] = s[0];
+            d[n / 2] = s[n / 2];
+            d[n - 1] = s[n - 1];
+        }
+    }
     void Release() noexcept;
     // Stores 16-bit units in the most compact form that holds them.
     void Store16(const char16_t* p, size_t n, size_t capacity);

@@ -47,7 +47,7 @@ void AssignInteger(TJSONTextBuffer& text, int64_t v) {
 
 } // namespace
 
-TJSONNumber::TJSONNumber() : TJSONString(TJSONKind::Number) { FStrBuffer.Assign(StringView()); }
+TJSONNumber::TJSONNumber() : TJSONString(TJSONKind::Number) { FStrBuffer.InitEmpty(); }
 TJSONNumber::TJSONNumber(double Value) : TJSONString(TJSONKind::Number) { FStrBuffer.Assign(FormatJsonNumber(Value)); }
 TJSONNumber::TJSONNumber(int32_t Value) : TJSONString(TJSONKind::Number) { AssignInteger(FStrBuffer, Value); }
 TJSONNumber::TJSONNumber(int64_t Value) : TJSONString(TJSONKind::Number) { AssignInteger(FStrBuffer, Value); }

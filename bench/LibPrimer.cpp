@@ -1,0 +1,75 @@
+// This project's library behind the benchmark interface, through its public API only.
+#include "BenchLibrary.h"
+
+#include "json/JsonNodePool.h"
+#include "json/JsonValue.h"
+
+#include <climits>
+#include <stdexcept>
+
+namespace bench {
+namespace {
+
+using json::TJSONArray;
+using json::TJSONKind;
+using json::TJSONObject;
+using json::TJSONPair;
+using json::TJSONValue;
+
+// Value() of every scalar, the name of every member, and every container's entries in order.
+void WalkValue(const TJSONValue* v, WalkTally& t) {
+    switch (v->Kind()) {
+    case TJSONKind::Object:
+        ++t.objects;
+        for (const TJSONPair* p : *static_cast<const TJSONObject*>(v)) {
+            ++t.members;
+            t.textUnits += p->JsonString()->Value().size();
+            WalkValue(p->JsonValue(), t);
+        }
+        break;
+    case TJSONKind::Array:
+        ++t.arrays;
+        for (const TJSONValue* e : *static_cast<const TJSONArray*>(v))
+            WalkValue(e, t);
+        break;
+    default:
+        ++t.scalars;
+        t.textUnits += v->Value().size();
+        break;
+    }
+}
+
+class Primer final : public BenchLibrary {
+public:
+    std::string Name() const override { return "json-primer"; }
+
+    bool Parse(const Bytes& input) override {
+        if (input.size() > INT_MAX) throw std::length_error("input too large for the library");
+        tree_.reset(TJSONObject::ParseJSONValue(input, 0, static_cast<int32_t>(input.size()),
+                                                TJSONObject::TJSONParseOptions{TJSONObject::IsUTF8}));
+        return tree_ != nullptr;
+    }
+    void DropTree() override { tree_.reset(); }
+
+    int WriterCount() const override { return 2; }
+    std::string WriterName(int form) const override { return form == 0 ? "ToJSON" : "ToString"; }
+    size_t Write(int form) override {
+        out_ = form == 0 ? tree_->ToJSON() : tree_->ToString();
+        return out_.size() * sizeof(char16_t);
+    }
+    void DropOutput() override { rtl::String().swap(out_); }
+
+    void Walk(WalkTally& tally) const override { WalkValue(tree_.get(), tally); }
+
+private:
+    std::unique_ptr<TJSONValue> tree_;
+    rtl::String out_;
+};
+
+} // namespace
+
+std::unique_ptr<BenchLibrary> MakePrimer() { return std::make_unique<Primer>(); }
+
+size_t PrimerPoolSlabBytes() { return json::detail::NodePoolSlabBytes(); }
+
+} // namespace bench
