@@ -19,6 +19,14 @@ const TCommand kCommands[] = {
     {"print", "print [--json|--string] [--latin1] [--use-bool] FILE    print a file's JSON compactly", PrintMain},
     {"get", "get [--as TYPE] [--try] FILE PATH    print the value at a path as a type (see get --help)",
      GetMain},
+    {"run",
+     "run parse|modify|assemble|path [--memo1 FILE] [--edit1 TEXT]    click a main-screen button without a "
+     "window and print what it shows",
+     RunMain},
+#ifdef JP_WITH_GUI
+    {"screenshot", "screenshot [--form 1|2] [--click BUTTON] OUT.png    render a screen into a PNG file",
+     ScreenshotMain},
+#endif
 };
 
 void PrintHelp(std::FILE* to) {
@@ -27,6 +35,9 @@ void PrintHelp(std::FILE* to) {
                  "Usage:\n"
                  "  json-primer --help | --version\n",
                  JP_VERSION);
+#ifdef JP_WITH_GUI
+    std::fprintf(to, "  json-primer    (no arguments) open the main screen\n");
+#endif
     for (const TCommand& c : kCommands)
         std::fprintf(to, "  json-primer %s\n", c.Synopsis);
 }
@@ -36,6 +47,9 @@ void PrintHelp(std::FILE* to) {
 
 int main(int argc, char** argv) {
     using namespace app;
+#ifdef JP_WITH_GUI
+    if (argc < 2) return WindowMain(argc, argv);
+#endif
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         PrintHelp(stdout);
         return argc < 2 ? kExitUsage : kExitOk;

@@ -26,7 +26,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <source_location>
 #include <string_view>
 #include <type_traits>
 
@@ -93,7 +92,7 @@ namespace detail {
 // The compiler's spelling of T, taken from the signature of this function ("... [with T =
 // json::TJSONArray]" or "... [T = json::TJSONArray]").
 template <class T> constexpr std::string_view RawTypeName() {
-    return std::source_location::current().function_name();
+    return __PRETTY_FUNCTION__; // GCC and clang both name T in it
 }
 
 // The spelling cut out of the signature, without namespaces, a trailing '*' or a leading const.

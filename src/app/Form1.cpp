@@ -1,0 +1,247 @@
+// The main screen: its layout, built in one place, and the click handlers of its walkthroughs.
+#include "app/Form1.h"
+
+#include "app/Form2.h"
+#include "app/ScreenTexts.h"
+#include "rtl/DateTime.h"
+#include "rtl/IntConv.h"
+#include "rtl/Utf8.h"
+#include "ui/Application.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
+
+#include <memory>
+
+namespace app {
+
+using json::TJSONArray;
+using json::TJSONNumber;
+using json::TJSONObject;
+using json::TJSONPair;
+using json::TJSONTrue;
+using json::TJSONValue;
+using rtl::String;
+using ui::TAlignLayout;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+ui::TButton* MakeButton(ui::TControl* parent, const char16_t* name, const char16_t* caption,
+                        TAlignLayout align, int32_t width) {
+    auto* b = ui::NewControl<ui::TButton>(parent, name, align, 0, 0, width, parent->Height());
+    b->SetText(caption);
+    b->SetStyleLookup(texts::SpeedButtonStyle);
+    return b;
+}
+
+// A button whose work is not in this build: it says so and does nothing.
+void Unavailable(ui::TButton* button, const char16_t* why) {
+    button->SetEnabled(false);
+    button->SetHint(why);
+}
+
+String StartUpSample() {
+    String text;
+    for (const char16_t* line : texts::StartUpSampleLines) {
+        if (!text.empty()) text += u'\n';
+        text += line;
+    }
+    return text;
+}
+
+// Trims the text, encodes it as UTF-8 and parses it with {IsUTF8}; the caller owns the result.
+std::unique_ptr<TJSONValue> ParseTrimmed(const String& text) {
+    const rtl::TBytes data = rtl::Utf8Bytes(rtl::Trim(text));
+    return std::unique_ptr<TJSONValue>(TJSONObject::ParseJSONValue(
+        data, 0, static_cast<int32_t>(data.size()), TJSONObject::TJSONParseOptions{TJSONObject::IsUTF8}));
+}
+
+// The walkthroughs name members that their sample always has; an absent one shows as nothing
+// rather than stopping the walk.
+String ValueOf(const TJSONValue* v) {
+    return v != nullptr ? v->Value() : String();
+}
+String TextOf(const json::TJSONAncestor* v) {
+    return v != nullptr ? v->ToString() : String();
+}
+
+} // namespace
+
+// =============================================================================================
+// Layout
+// =============================================================================================
+TForm1::TForm1() {
+    BuildLayout();
+}
+
+void TForm1::BuildLayout() {
+    SetName(u"Form1");
+    SetCaption(texts::Form1Caption);
+    SetClientSize(320, 544);
+    SetPosition(ui::TFormPosition::ScreenCenter);
+
+    Text1 = ui::NewControl<ui::TTextLabel>(this, u"Text1", TAlignLayout::Top, 0, 0, 320, 50);
+    Text1->SetText(texts::Form1Text1);
+    Text1->SetFontSize(18);
+
+    Text2 = ui::NewControl<ui::TTextLabel>(this, u"Text2", TAlignLayout::Top, 0, 0, 320, 25);
+    Text2->SetText(texts::Form1Text2);
+    Text2->SetTextAlign(ui::TTextAlign::Leading);
+    Text2->SetMargins(ui::TMargins{10, 0, 0, 0});
+
+    Memo1 = ui::NewControl<ui::TMemo>(this, u"Memo1", TAlignLayout::Top, 0, 0, 320, 134);
+    Memo1->SetText(StartUpSample());
+    Memo1->SetFontSize(13);
+    Memo1->SetWordWrap(true);
+
+    Layout1 = ui::NewControl<ui::TLayout>(this, u"Layout1", TAlignLayout::Top, 0, 0, 320, 48);
+    Button1 = MakeButton(Layout1, u"Button1", texts::Button1Caption, TAlignLayout::Left, 49);
+    Button2 = MakeButton(Layout1, u"Button2", texts::Button2Caption, TAlignLayout::Left, 40);
+    Button3 = MakeButton(Layout1, u"Button3", texts::Button3Caption, TAlignLayout::Left, 40);
+    Button5 = MakeButton(Layout1, u"Button5", texts::Button5Caption, TAlignLayout::Client, 119);
+    Button7 = MakeButton(Layout1, u"Button7", texts::Button7Caption, TAlignLayout::Right, 72);
+
+    Layout2 = ui::NewControl<ui::TLayout>(this, u"Layout2", TAlignLayout::Top, 0, 0, 320, 48);
+    Button8 = MakeButton(Layout2, u"Button8", texts::Button8Caption, TAlignLayout::Left, 161);
+    Button4 = MakeButton(Layout2, u"Button4", texts::Button4Caption, TAlignLayout::Client, 159);
+
+    Layout3 = ui::NewControl<ui::TLayout>(this, u"Layout3", TAlignLayout::Top, 0, 0, 320, 48);
+    Edit1 = ui::NewControl<ui::TEdit>(Layout3, u"Edit1", TAlignLayout::Left, 0, 0, 145, 48);
+    Edit1->SetText(texts::Edit1Text);
+    Edit1->SetTextPrompt(texts::Edit1Prompt);
+    Button6 = MakeButton(Layout3, u"Button6", texts::Button6Caption, TAlignLayout::Client, 175);
+
+    Text3 = ui::NewControl<ui::TTextLabel>(this, u"Text3", TAlignLayout::Top, 0, 0, 320, 25);
+    Text3->SetText(texts::Form1Text3);
+    Text3->SetTextAlign(ui::TTextAlign::Leading);
+    Text3->SetMargins(ui::TMargins{10, 0, 0, 0});
+
+    Memo2 = ui::NewControl<ui::TMemo>(this, u"Memo2", TAlignLayout::Client, 0, 0, 320, 166);
+    Memo2->SetFontSize(13);
+
+    Button1->SetOnClick([this](ui::TControl* s) { Button1Click(s); });
+    Button2->SetOnClick([this](ui::TControl* s) { Button2Click(s); });
+    Button3->SetOnClick([this](ui::TControl* s) { Button3Click(s); });
+    Button5->SetOnClick([this](ui::TControl* s) { Button5Click(s); });
+    Button7->SetOnClick([this](ui::TControl* s) { Button7Click(s); });
+    Unavailable(Button8, texts::AwaitsWebQueries);
+    Unavailable(Button4, texts::AwaitsWebQueries);
+    Unavailable(Button6, texts::AwaitsWebQueries);
+}
+
+// =============================================================================================
+// Click handlers
+// =============================================================================================
+void TForm1::Button1Click(ui::TControl* /*Sender*/) {
+    ui::TMemoLines& out = *Memo2->Lines();
+    out.Clear();
+    Memo1->SetText(texts::ParseSample);
+    const std::unique_ptr<TJSONValue> parsed = ParseTrimmed(Memo1->Text());
+    TJSONObject* doc = rtl::As<TJSONObject>(parsed.get());
+    // The built-in sample always parses; were it not to, there would be nothing to walk.
+    if (doc == nullptr) return;
+
+    out.Add(String(texts::WalkHeading) + texts::CrLf);
+    out.Add(texts::MemberCountLabel + rtl::IntToStr(doc->Count()));
+    String members;
+    for (int32_t i = 0; i < doc->Count(); ++i)
+        members += doc->Get(i)->ToString() + texts::CrLf;
+    out.Add(members);
+    out.Add(texts::Separator);
+
+    out.Add(String(texts::ByElementHeading) + texts::CrLf);
+    out.Add(texts::NameLabel + ValueOf(doc->GetValue(u"name")) + texts::CrLf);
+    out.Add(texts::AgeLabel + ValueOf(doc->GetValue(u"age")) + texts::CrLf);
+    out.Add(texts::SexLabel + ValueOf(doc->GetValue(u"sex")) + texts::CrLf);
+    out.Add(texts::WeightLabel + ValueOf(doc->GetValue(u"weight")) + texts::CrLf);
+
+    const TJSONArray* tel = rtl::As<TJSONArray>(doc->GetValue(u"tel"));
+    String entry = texts::TelLabel + TextOf(tel) + texts::CrLf;
+    if (tel != nullptr)
+        for (int32_t i = 0; i < tel->Count(); ++i)
+            entry += texts::TelItemLabel + rtl::IntToStr(i + 1) + texts::ItemSeparator +
+                     tel->Items(i)->Value() + texts::CrLf;
+    out.Add(entry);
+
+    const TJSONObject* addresses = rtl::As<TJSONObject>(doc->GetValue(u"addresses"));
+    entry = texts::AddressesLabel + TextOf(addresses) + texts::CrLf;
+    if (addresses != nullptr && addresses->Count() > 0) {
+        entry += texts::AddressLabel + ValueOf(addresses->GetValue(u"address")) + texts::CrLf;
+        entry += texts::PcLabel + ValueOf(addresses->GetValue(u"pc")) + texts::CrLf;
+    }
+    out.Add(entry);
+
+    if (doc->Get(u"children") != nullptr) {
+        const TJSONArray* children = rtl::As<TJSONArray>(doc->GetValue(u"children"));
+        entry = texts::ChildrenLabel + TextOf(children) + texts::CrLf;
+        if (children != nullptr)
+            for (int32_t i = 0; i < children->Count(); ++i) {
+                const TJSONObject* child = rtl::As<TJSONObject>(children->Items(i));
+                entry += texts::ChildItemLabel + rtl::IntToStr(i + 1) + texts::ItemSeparator + TextOf(child) +
+                         texts::CrLf;
+                if (child != nullptr && child->Count() > 0) {
+                    entry += texts::ChildNameLabel + ValueOf(child->GetValue(u"name")) + texts::CrLf;
+                    entry += texts::ChildAgeLabel + ValueOf(child->GetValue(u"age")) + texts::CrLf;
+                    entry += texts::ChildSexLabel + ValueOf(child->GetValue(u"sex")) + texts::CrLf;
+                }
+            }
+        out.Add(entry);
+    }
+}
+
+void TForm1::Button2Click(ui::TControl* /*Sender*/) {
+    Memo2->Lines()->Clear();
+    if (rtl::Trim(Memo1->Text()).empty()) {
+        ui::ShowMessage(texts::EmptyInput);
+        return;
+    }
+    // Held before the cast, so that a root of another class is destroyed too.
+    const std::unique_ptr<TJSONValue> parsed = ParseTrimmed(Memo1->Text());
+    TJSONObject* doc = rtl::As<TJSONObject>(parsed.get());
+    if (doc == nullptr || doc->Count() == 0) return;
+    std::unique_ptr<TJSONPair> removed(doc->RemovePair(u"age"));
+    doc->AddPair(new TJSONPair(u"age", new TJSONNumber(int32_t{38})));
+    Memo1->SetText(doc->ToString());
+}
+
+void TForm1::Button3Click(ui::TControl* /*Sender*/) {
+    Memo2->Lines()->Clear();
+    if (rtl::Trim(Memo1->Text()).empty()) {
+        ui::ShowMessage(texts::EmptyInput);
+        return;
+    }
+    const auto root = std::make_unique<TJSONObject>();
+    root->AddPair(new TJSONPair(u"name", u"张三"));
+    root->AddPair(new TJSONPair(u"age", new TJSONNumber(int32_t{33})));
+    root->AddPair(new TJSONPair(u"sex", new TJSONTrue()));
+    root->AddPair(new TJSONPair(u"weight", new TJSONNumber(123.456)));
+    auto* tel = new TJSONArray();
+    root->AddPair(new TJSONPair(u"tel", tel));
+    tel->Add(u"86-1111111");
+    tel->Add(u"86-2222222");
+    auto* addresses = new TJSONObject();
+    root->AddPair(new TJSONPair(u"addresses", addresses));
+    addresses->AddPair(new TJSONPair(u"address", u"A省B市"));
+    addresses->AddPair(new TJSONPair(u"pc", u"100001"));
+    Memo1->SetText(root->ToString());
+}
+
+void TForm1::Button5Click(ui::TControl* /*Sender*/) {
+    if (Form2 != nullptr) Form2->Show();
+}
+
+void TForm1::Button7Click(ui::TControl* /*Sender*/) {
+    const std::unique_ptr<TJSONValue> parsed(TJSONObject::ParseJSONValue(String(texts::PathSample), false));
+    TJSONObject* root = rtl::As<TJSONObject>(parsed.get());
+    Memo2->SetText(texts::PathSample);
+    if (root == nullptr) return;
+    ui::ShowMessage(rtl::DateTimeToStr(root->GetPathValue<rtl::TDateTime>(u"o.1234567890.last use date")));
+    ui::ShowMessage(root->GetPathValue<String>(u"o.1234567890.create date"));
+    ui::ShowMessage(root->GetPathValue<String>(u"Data.Index2"));
+    ui::ShowMessage(root->GetPathValue<String>(u"a[0].name"));
+    ui::ShowMessage(root->GetPathValue<String>(u"a[0].arr[2]"));
+    ui::ShowMessage(root->GetPathValue<String>(u"a[1].message"));
+}
+
+} // namespace app

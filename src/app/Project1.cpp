@@ -1,0 +1,22 @@
+// Start-up in the main block's order: initialise, create Form1, create Form2, run.
+#include "app/Project1.h"
+
+#include "app/Form1.h"
+#include "app/Form2.h"
+
+namespace app {
+
+void CreateForms(ui::TApplication& Application) {
+    Application.CreateForm(Form1);
+    Application.CreateForm(Form2);
+}
+
+int RunProject(ui::TPlatform& Platform) {
+    ui::TApplication application(Platform);
+    application.Initialize();
+    CreateForms(application);
+    application.Run();
+    return 0;
+}
+
+} // namespace app

@@ -1,0 +1,80 @@
+// The application object, the platform behind it (the Qt window or headless), ShowMessage and
+// the error report for an exception that leaves a click handler.
+#pragma once
+
+#include "rtl/Strings.h"
+#include "ui/Controls.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+// What a back end does for the application. One platform serves one application at a time.
+class TPlatform {
+public:
+    virtual ~TPlatform() = default;
+    // Before the first form is created.
+    virtual void Initialize() {}
+    // A form was created: a back end with a window makes its peers now.
+    virtual void FormCreated(TForm& /*Form*/) {}
+    // Shows MainForm and runs until it closes; returns at once where there is nothing to wait for.
+    virtual void Run(TForm& MainForm) = 0;
+    // The modal message box: returns when the user has closed it.
+    virtual void ShowMessage(const String& Msg) = 0;
+    // The error report for an exception that left an event handler.
+    virtual void HandleException(const String& Msg) = 0;
+};
+
+class TApplication {
+public:
+    // Becomes the current application (see Application()).
+    explicit TApplication(TPlatform& Platform);
+    // Destroys the forms, last created first, and clears the references CreateForm filled.
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    void Initialize() { FPlatform.Initialize(); }
+
+    // Creates a form of class T, stores it in Reference; the first form becomes the main form.
+    template <class T> void CreateForm(T*& Reference) {
+        auto form = std::make_unique<T>();
+        T* raw = form.get();
+        Adopt(std::move(form), [&Reference] { Reference = nullptr; });
+        Reference = raw;
+        FPlatform.FormCreated(*raw);
+    }
+
+    TForm* MainForm() const noexcept { return FMainForm; }
+    // Runs the platform's event loop with the main form shown.
+    void Run();
+
+    // Reports the exception being handled (call it inside a catch block).
+    void HandleException();
+
+    TPlatform& Platform() const noexcept { return FPlatform; }
+
+private:
+    void Adopt(std::unique_ptr<TForm> Form, std::function<void()> ClearReference);
+
+    TPlatform& FPlatform;
+    std::vector<std::unique_ptr<TForm>> FForms;
+    std::vector<std::function<void()>> FClearReferences;
+    TForm* FMainForm = nullptr;
+    TApplication* FPrevious = nullptr;
+};
+
+// The current application, or absent.
+TApplication* Application() noexcept;
+
+// The modal message box of the current application's platform; without an application the text
+// goes to standard error.
+void ShowMessage(const String& Msg);
+
+// The text an exception shows in the error report: the message of the program's exceptions, the
+// UTF-8 what() of any other standard exception.
+String ExceptionMessage(const std::exception& E);
+
+} // namespace ui

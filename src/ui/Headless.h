@@ -1,0 +1,44 @@
+// The headless platform: no window. Message boxes and error reports are recorded in the order
+// they happen (and handed to a listener as they happen), so tests and the command line can run
+// every click without a display.
+#pragma once
+
+#include "ui/Application.h"
+
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+class THeadlessPlatform : public TPlatform {
+public:
+    enum class TEventKind : uint8_t { Message, Error };
+    struct TEvent {
+        TEventKind Kind;
+        String Text;
+        bool operator==(const TEvent&) const = default;
+    };
+    using TListener = std::function<void(const TEvent&)>;
+
+    // Listener, when given, hears each event as it happens.
+    explicit THeadlessPlatform(TListener Listener = nullptr)
+        : FListener(std::move(Listener)) {}
+
+    // Nothing to wait for: marks the main form shown and returns.
+    void Run(TForm& MainForm) override { MainForm.Show(); }
+    void ShowMessage(const String& Msg) override { Record(TEventKind::Message, Msg); }
+    void HandleException(const String& Msg) override { Record(TEventKind::Error, Msg); }
+
+    const std::vector<TEvent>& Events() const noexcept { return FEvents; }
+    // The texts of the message boxes alone, in order.
+    std::vector<String> Messages() const;
+    void ClearEvents() { FEvents.clear(); }
+
+private:
+    void Record(TEventKind Kind, const String& Text);
+
+    std::vector<TEvent> FEvents;
+    TListener FListener;
+};
+
+} // namespace ui

@@ -1,0 +1,370 @@
+// The Qt 6 Widgets back end: one peer per control keeps a widget showing the control's model,
+// and hands what the user types back to the model.
+#include "ui/qt/QtPlatform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTextDocument>
+
+namespace ui::qt {
+
+QString ToQString(StringView s) {
+    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+String FromQString(const QString& s) {
+    return String(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
+}
+
+namespace {
+
+// A memo's text as the widget shows it: CR LF, CR and LF all start a new line.
+QString DisplayLines(StringView text) {
+    QString shown;
+    shown.reserve(static_cast<qsizetype>(text.size()));
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r') {
+            shown += QChar(u'\n');
+            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            shown += QChar(c);
+        }
+    }
+    return shown;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Peers
+// ---------------------------------------------------------------------------------------------
+class TQtPeer : public TControlPeer {
+public:
+    TQtPeer(TControl& Control, QWidget* Widget)
+        : FControl(Control)
+        , FWidget(Widget) {
+        FWidget->setObjectName(ToQString(Control.Name()));
+    }
+    // The control is going: so is its widget, with its signal connections. Children's peers go
+    // first (their controls are destroyed before the parent's), so nothing is deleted twice.
+    ~TQtPeer() override { delete FWidget; }
+
+    void Changed() override {
+        const TBounds& b = FControl.Bounds();
+        FWidget->setGeometry(b.Left, b.Top, b.Width, b.Height);
+        FWidget->setEnabled(FControl.Enabled());
+        FWidget->setToolTip(ToQString(FControl.Hint()));
+        if (FControl.FontSize() > 0 && FWidget->font().pixelSize() != FControl.FontSize()) {
+            QFont f = FWidget->font();
+            f.setPixelSize(FControl.FontSize());
+            FWidget->setFont(f);
+        }
+        SyncOwn();
+        FWidget->setVisible(FControl.Visible());
+    }
+
+    QWidget* Widget() const noexcept { return FWidget; }
+
+protected:
+    virtual void SyncOwn() {}
+
+    TControl& FControl;
+    QWidget* FWidget;
+};
+
+class TLabelPeer : public TQtPeer {
+public:
+    TLabelPeer(TTextLabel& Label, QWidget* Parent)
+        : TQtPeer(Label, new QLabel(Parent))
+        , FLabel(Label) {
+        label()->setTextFormat(Qt::PlainText);
+    }
+
+protected:
+    void SyncOwn() override {
+        label()->setText(DisplayLines(FLabel.Text()));
+        Qt::Alignment a = Qt::AlignVCenter;
+        switch (FLabel.TextAlign()) {
+        case TTextAlign::Leading: a |= Qt::AlignLeading; break;
+        case TTextAlign::Center: a |= Qt::AlignHCenter; break;
+        case TTextAlign::Trailing: a |= Qt::AlignTrailing; break;
+        }
+        label()->setAlignment(a);
+    }
+
+private:
+    QLabel* label() const { return static_cast<QLabel*>(FWidget); }
+    TTextLabel& FLabel;
+};
+
+class TMemoPeer : public TQtPeer {
+public:
+    TMemoPeer(TMemo& Memo, QWidget* Parent)
+        : TQtPeer(Memo, new QPlainTextEdit(Parent))
+        , FMemo(Memo) {
+        QObject::connect(edit(), &QPlainTextEdit::textChanged, edit(), [this] {
+            if (FUpdating) return;
+            // The raw text keeps every character the user typed; blocks are joined by U+2029.
+            QString typed = edit()->document()->toRawText();
+            typed.replace(QChar::ParagraphSeparator, QChar(u'\n'));
+            FShown = FromQString(typed);
+            FMemo.UserEdited(FShown);
+        });
+    }
+
+protected:
+    void SyncOwn() override {
+        edit()->setLineWrapMode(FMemo.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        // Writing the same text again would move the user's cursor for nothing.
+        if (FShowing && FShown == FMemo.Text()) return;
+        FUpdating = true;
+        edit()->setPlainText(DisplayLines(FMemo.Text()));
+        FUpdating = false;
+        FShown = FMemo.Text();
+        FShowing = true;
+    }
+
+private:
+    QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(FWidget); }
+    TMemo& FMemo;
+    String FShown;
+    bool FShowing = false;
+    bool FUpdating = false;
+};
+
+class TEditPeer : public TQtPeer {
+public:
+    TEditPeer(TEdit& Edit, QWidget* Parent)
+        : TQtPeer(Edit, new QLineEdit(Parent))
+        , FEdit(Edit) {
+        QObject::connect(line(), &QLineEdit::textEdited, line(),
+                         [this](const QString& text) { FEdit.UserEdited(FromQString(text)); });
+    }
+
+protected:
+    void SyncOwn() override {
+        const QString text = ToQString(FEdit.Text());
+        if (line()->text() != text) line()->setText(text);
+        line()->setPlaceholderText(ToQString(FEdit.TextPrompt()));
+    }
+
+private:
+    QLineEdit* line() const { return static_cast<QLineEdit*>(FWidget); }
+    TEdit& FEdit;
+};
+
+class TButtonPeer : public TQtPeer {
+public:
+    TButtonPeer(TButton& Button, QWidget* Parent)
+        : TQtPeer(Button, new QPushButton(Parent))
+        , FButton(Button) {
+        QObject::connect(button(), &QAbstractButton::clicked, button(), [this] { FButton.Click(); });
+    }
+
+protected:
+    void SyncOwn() override { button()->setText(ToQString(FButton.Text())); }
+
+private:
+    QPushButton* button() const { return static_cast<QPushButton*>(FWidget); }
+    TButton& FButton;
+};
+
+class TGridPeer : public TQtPeer {
+public:
+    TGridPeer(TStringGrid& Grid, QWidget* Parent)
+        : TQtPeer(Grid, new QTableWidget(Parent))
+        , FGrid(Grid) {
+        table()->verticalHeader()->setVisible(false);
+        // The grid is filled by code; what the user could type into it would reach no model.
+        table()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+
+    void CellChanged(int32_t Col, int32_t Row) override { ShowCell(Col, Row); }
+
+protected:
+    void SyncOwn() override {
+        QTableWidget* t = table();
+        t->setColumnCount(FGrid.ColumnCount());
+        t->setRowCount(FGrid.RowCount());
+        t->verticalHeader()->setDefaultSectionSize(FGrid.RowHeight());
+        QStringList headers;
+        for (int32_t c = 0; c < FGrid.ColumnCount(); ++c) {
+            headers << ToQString(FGrid.Columns(c)->Header());
+            t->setColumnWidth(c, FGrid.Columns(c)->Width());
+        }
+        t->setHorizontalHeaderLabels(headers);
+        for (int32_t r = 0; r < FGrid.RowCount(); ++r)
+            for (int32_t c = 0; c < FGrid.ColumnCount(); ++c)
+                ShowCell(c, r);
+    }
+
+private:
+    void ShowCell(int32_t Col, int32_t Row) {
+        const QString text = ToQString(FGrid.Cells(Col, Row));
+        if (QTableWidgetItem* item = table()->item(Row, Col)) {
+            if (item->text() != text) item->setText(text);
+        } else if (!text.isEmpty()) {
+            table()->setItem(Row, Col, new QTableWidgetItem(text));
+        }
+    }
+
+    QTableWidget* table() const { return static_cast<QTableWidget*>(FWidget); }
+    TStringGrid& FGrid;
+};
+
+// The window of a form: its size is the form's client area, in both directions.
+class TFormWindow : public QWidget {
+public:
+    explicit TFormWindow(TForm& Form)
+        : FForm(Form) {}
+
+    bool FSyncing = false;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (FSyncing) return;
+        const QSize s = e->size();
+        if (s.width() != FForm.ClientWidth() || s.height() != FForm.ClientHeight())
+            FForm.SetClientSize(s.width(), s.height());
+    }
+
+    void closeEvent(QCloseEvent* e) override {
+        QWidget::closeEvent(e);
+        FSyncing = true;
+        FForm.Hide();
+        FSyncing = false;
+        TApplication* app = Application();
+        if (app != nullptr && app->MainForm() == &FForm) QCoreApplication::quit();
+    }
+
+private:
+    TForm& FForm;
+};
+
+class TFormPeer : public TQtPeer {
+public:
+    explicit TFormPeer(TForm& Form)
+        : TQtPeer(Form, new TFormWindow(Form))
+        , FForm(Form) {}
+
+    void Changed() override {
+        auto* w = static_cast<TFormWindow*>(FWidget);
+        w->FSyncing = true;
+        w->setWindowTitle(ToQString(FForm.Caption()));
+        if (w->width() != FForm.ClientWidth() || w->height() != FForm.ClientHeight())
+            w->resize(FForm.ClientWidth(), FForm.ClientHeight());
+        w->setEnabled(FForm.Enabled());
+        if (FForm.Visible() && !w->isVisible()) {
+            if (!FPlaced && FForm.Position() == TFormPosition::ScreenCenter) {
+                if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                    QRect r(QPoint(), w->size());
+                    r.moveCenter(screen->availableGeometry().center());
+                    w->move(r.topLeft());
+                }
+            }
+            FPlaced = true;
+            w->show();
+        } else if (!FForm.Visible() && w->isVisible()) {
+            w->hide();
+        }
+        w->FSyncing = false;
+    }
+
+private:
+    TForm& FForm;
+    bool FPlaced = false;
+};
+
+void MakePeers(TControl& control, QWidget* parent) {
+    std::unique_ptr<TQtPeer> peer;
+    if (auto* f = dynamic_cast<TForm*>(&control))
+        peer = std::make_unique<TFormPeer>(*f);
+    else if (auto* l = dynamic_cast<TTextLabel*>(&control))
+        peer = std::make_unique<TLabelPeer>(*l, parent);
+    else if (auto* m = dynamic_cast<TMemo*>(&control))
+        peer = std::make_unique<TMemoPeer>(*m, parent);
+    else if (auto* e = dynamic_cast<TEdit*>(&control))
+        peer = std::make_unique<TEditPeer>(*e, parent);
+    else if (auto* b = dynamic_cast<TButton*>(&control))
+        peer = std::make_unique<TButtonPeer>(*b, parent);
+    else if (auto* g = dynamic_cast<TStringGrid*>(&control))
+        peer = std::make_unique<TGridPeer>(*g, parent);
+    else
+        peer = std::make_unique<TQtPeer>(control, new QWidget(parent));
+    QWidget* widget = peer->Widget();
+    // Children first, so that the window shows complete when the form's peer shows it.
+    for (TControl* child : control.Children())
+        MakePeers(*child, widget);
+    control.SetPeer(std::move(peer));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TQtPlatform
+// ---------------------------------------------------------------------------------------------
+TQtPlatform::TQtPlatform(int& Argc, char** Argv)
+    : FArgc(Argc)
+    , FArgv(Argv) {}
+
+TQtPlatform::~TQtPlatform() = default;
+
+void TQtPlatform::Initialize() {
+    if (FOffscreen && QCoreApplication::instance() == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (QCoreApplication::instance() == nullptr)
+        FOwnApplication = std::make_unique<QApplication>(FArgc, FArgv);
+    // Only the main form's window ends the run; the dataset screen may be closed and shown again.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TQtPlatform::FormCreated(TForm& Form) {
+    MakePeers(Form, nullptr);
+}
+
+void TQtPlatform::Run(TForm& MainForm) {
+    MainForm.Show();
+    QApplication::exec();
+}
+
+void TQtPlatform::ShowMessage(const String& Msg) {
+    if (FSink) return FSink(false, Msg);
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), ToQString(Msg),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void TQtPlatform::HandleException(const String& Msg) {
+    if (FSink) return FSink(true, Msg);
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), ToQString(Msg),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QWidget* TQtPlatform::FormWidget(const TForm& Form) {
+    auto* peer = dynamic_cast<TQtPeer*>(Form.Peer());
+    return peer != nullptr ? peer->Widget() : nullptr;
+}
+
+bool TQtPlatform::SaveFormImage(TForm& Form, const std::string& Path) {
+    QWidget* w = FormWidget(Form);
+    if (w == nullptr) return false;
+    Form.Show();
+    QCoreApplication::processEvents();
+    return w->grab().save(QString::fromStdString(Path), "PNG");
+}
+
+} // namespace ui::qt

@@ -1,0 +1,59 @@
+// The Qt 6 Widgets back end: a real window for each form, modal message boxes, and images of a
+// form for the screenshot command. Only this folder includes Qt.
+#pragma once
+
+#include "ui/Application.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QApplication;
+class QString;
+class QWidget;
+
+namespace ui::qt {
+
+// String and QString hold the same UTF-16 code units, so nothing is lost either way: lone
+// surrogates and every kind of line break survive.
+QString ToQString(StringView s);
+String FromQString(const QString& s);
+
+class TQtPlatform : public TPlatform {
+public:
+    // Where a message box or an error report goes instead of a modal box (isError tells which).
+    using TMessageSink = std::function<void(bool IsError, const String& Text)>;
+
+    // argc and argv are kept for the QApplication that Initialize makes.
+    TQtPlatform(int& Argc, char** Argv);
+    ~TQtPlatform() override;
+
+    // Makes the QApplication unless one exists already (a test's).
+    void Initialize() override;
+    // Makes the form's widgets; the form's window shows whenever the form is visible.
+    void FormCreated(TForm& Form) override;
+    // Shows the main form and runs the event loop until the main form's window closes.
+    void Run(TForm& MainForm) override;
+    void ShowMessage(const String& Msg) override;
+    void HandleException(const String& Msg) override;
+
+    // Renders without a display (before Initialize): for images made from the command line.
+    void SetOffscreen(bool Value) { FOffscreen = Value; }
+    // With a sink, nothing waits for a user: message boxes and error reports go to the sink.
+    void SetMessageSink(TMessageSink Sink) { FSink = std::move(Sink); }
+
+    // The window of Form (its client area), or absent before FormCreated.
+    static QWidget* FormWidget(const TForm& Form);
+    // Renders Form's client area into a PNG file, showing the form first. False when the file
+    // cannot be written.
+    bool SaveFormImage(TForm& Form, const std::string& Path);
+
+private:
+    int& FArgc;
+    char** FArgv;
+    std::unique_ptr<QApplication> FOwnApplication;
+    TMessageSink FSink;
+    bool FOffscreen = false;
+};
+
+} // namespace ui::qt

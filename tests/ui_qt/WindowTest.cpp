@@ -1,0 +1,179 @@
+// The real window under the offscreen platform: the program's start-up on the Qt back end, real
+// buttons clicked with the mouse, real widgets read, real modal message boxes closed.
+#include "app/Form1.h"
+#include "app/Form2.h"
+#include "app/Project1.h"
+#include "ui/qt/QtPlatform.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using app::Form1;
+using app::Form2;
+using ui::qt::FromQString;
+using ui::qt::TQtPlatform;
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    int FArgc = 1;
+    char FName[12] = "ui_qt_tests";
+    char* FArgv[2] = {FName, nullptr};
+    std::unique_ptr<TQtPlatform> FPlatform;
+    std::unique_ptr<ui::TApplication> FApplication;
+    QWidget* FWindow = nullptr;
+
+    template <class T> T* Widget(const char* name, QWidget* in = nullptr) {
+        T* w = (in != nullptr ? in : FWindow)->findChild<T*>(QString::fromLatin1(name));
+        if (w == nullptr) qFatal("no widget %s", name);
+        return w;
+    }
+
+    // Clicks a button with the mouse; every modal box it opens is read and closed with OK.
+    QStringList ClickAndCloseBoxes(QAbstractButton* button) {
+        QStringList shown;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << (box->icon() == QMessageBox::Critical ? "error: " : "") + box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        closer.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        closer.stop();
+        return shown;
+    }
+
+private slots:
+    void init() {
+        FPlatform = std::make_unique<TQtPlatform>(FArgc, FArgv);
+        FApplication = std::make_unique<ui::TApplication>(*FPlatform);
+        FApplication->Initialize();
+        app::CreateForms(*FApplication);
+        Form1->Show();
+        FWindow = TQtPlatform::FormWidget(*Form1);
+        QVERIFY(FWindow != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(FWindow));
+    }
+
+    void cleanup() {
+        FApplication.reset();
+        FPlatform.reset();
+        QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    }
+
+    void windowShowsTheMainScreen() {
+        QCOMPARE(FWindow->windowTitle(), QString("Form1"));
+        QCOMPARE(FWindow->size(), QSize(320, 544));
+        QCOMPARE(Widget<QLabel>("Text1")->text(), QString("系统自己带json学习示例"));
+        QCOMPARE(Widget<QLabel>("Text1")->font().pixelSize(), 18);
+        QCOMPARE(Widget<QLabel>("Text2")->geometry(), QRect(10, 50, 310, 25));
+        QCOMPARE(Widget<QPlainTextEdit>("Memo2")->geometry(), QRect(0, 378, 320, 166));
+        QCOMPARE(Widget<QPushButton>("Button5")->geometry(), QRect(129, 0, 119, 48));
+        QCOMPARE(Widget<QPushButton>("Button5")->text(), QString("数据集与json互转"));
+        QCOMPARE(Widget<QLineEdit>("Edit1")->text(), QString("719084649711"));
+        QCOMPARE(Widget<QLineEdit>("Edit1")->placeholderText(), QString("请填入快递单号"));
+        QCOMPARE(Widget<QPlainTextEdit>("Memo1")->toPlainText(),
+                 QString::fromStdU16String(Form1->Memo1->Text()));
+        for (const char* name : {"Button8", "Button4", "Button6"}) {
+            auto* b = Widget<QPushButton>(name);
+            QVERIFY(!b->isEnabled());
+            QVERIFY(b->toolTip().startsWith("Not available yet"));
+        }
+
+        // The window follows a resize by the user: the output area takes the new room.
+        FWindow->resize(400, 600);
+        QCOMPARE(Form1->ClientWidth(), 400);
+        QCOMPARE(Widget<QPlainTextEdit>("Memo2")->geometry(), QRect(0, 378, 400, 222));
+    }
+
+    void parseClickShowsEntriesWithTheirLineBreaks() {
+        QVERIFY(ClickAndCloseBoxes(Widget<QPushButton>("Button1")).isEmpty());
+        const QString shown = Widget<QPlainTextEdit>("Memo2")->toPlainText();
+        // The model keeps CR LF inside entries; the widget shows every break as a new line.
+        QVERIFY(Form1->Memo2->Text().find(u"\r\n") != std::u16string::npos);
+        QString expected = QString::fromStdU16String(Form1->Memo2->Text());
+        expected.replace("\r\n", "\n");
+        QCOMPARE(shown, expected);
+        QVERIFY(shown.startsWith("遍历JSON数据：\n\nJSON数据数量：7\n\"name\":\"张三\"\n"));
+        QCOMPARE(Widget<QPlainTextEdit>("Memo1")->toPlainText(),
+                 QString::fromStdU16String(Form1->Memo1->Text()));
+    }
+
+    void typingReachesTheWalkthroughs() {
+        auto* memo1 = Widget<QPlainTextEdit>("Memo1");
+        memo1->clear();
+        QTest::keyClicks(memo1, "{\"a\":1}");
+        QCOMPARE(Form1->Memo1->Text(), std::u16string(u"{\"a\":1}"));
+        QVERIFY(ClickAndCloseBoxes(Widget<QPushButton>("Button2")).isEmpty());
+        QCOMPARE(memo1->toPlainText(), QString("{\"a\":1,\"age\":38}"));
+
+        auto* edit1 = Widget<QLineEdit>("Edit1");
+        edit1->clear();
+        QTest::keyClicks(edit1, "42");
+        QCOMPARE(Form1->Edit1->Text(), std::u16string(u"42"));
+    }
+
+    void messageBoxesAndTheErrorReportAreModalBoxes() {
+        auto* memo1 = Widget<QPlainTextEdit>("Memo1");
+        memo1->clear();
+        QTest::keyClicks(memo1, "  ");
+        QCOMPARE(ClickAndCloseBoxes(Widget<QPushButton>("Button3")), QStringList{"要解析数据不能为空！"});
+        QCOMPARE(memo1->toPlainText(), QString("  "));
+
+        memo1->setPlainText("[1]");
+        QCOMPARE(ClickAndCloseBoxes(Widget<QPushButton>("Button2")),
+                 QStringList{"error: Invalid class typecast"});
+        QCOMPARE(memo1->toPlainText(), QString("[1]"));
+
+        const QStringList path = ClickAndCloseBoxes(Widget<QPushButton>("Button7"));
+        QCOMPARE(path.size(), 6);
+        QCOMPARE(path.mid(1), (QStringList{"2010-10-17T01:23:20", "1", "iPhone 8s", "3", "hello"}));
+        QCOMPARE(Widget<QPlainTextEdit>("Memo2")->toPlainText().size(), 358);
+    }
+
+    void datasetButtonShowsTheOneDatasetWindow() {
+        QWidget* form2 = TQtPlatform::FormWidget(*Form2);
+        QVERIFY(form2 != nullptr);
+        QVERIFY(!form2->isVisible());
+        ClickAndCloseBoxes(Widget<QPushButton>("Button5"));
+        QVERIFY(QTest::qWaitForWindowExposed(form2));
+        QCOMPARE(form2->windowTitle(), QString("Form2"));
+        QCOMPARE(form2->size(), QSize(320, 604));
+        form2->close();
+        QVERIFY(!Form2->Visible());
+        ClickAndCloseBoxes(Widget<QPushButton>("Button5"));
+        QVERIFY(form2->isVisible());
+        QCOMPARE(TQtPlatform::FormWidget(*Form2), form2);
+
+        auto* grid = Widget<QTableWidget>("StringGrid1", form2);
+        QCOMPARE(grid->columnCount(), 28);
+        QCOMPARE(grid->columnWidth(1), 136);
+        for (const char* name : {"Button1", "Button2"}) {
+            auto* b = Widget<QPushButton>(name, form2);
+            QVERIFY(!b->isEnabled());
+            QVERIFY(b->toolTip().startsWith("Not available yet"));
+        }
+        // What the program writes into the grid shows in the table.
+        Form2->StringGrid1->Columns(0)->SetHeader(u"序号");
+        Form2->StringGrid1->SetRowCount(2);
+        Form2->StringGrid1->SetCells(1, 1, u"张三");
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("序号"));
+        QCOMPARE(grid->item(1, 1)->text(), QString("张三"));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"
