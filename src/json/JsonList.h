@@ -1,10 +1,12 @@
 // TJSONList: the ordered list of pairs of an object and of elements of an array.
 //
 // A compact vector of pointers: up to two entries live inside the list itself (a coordinate
-// pair, a one-member object needs no extra allocation); more move to a heap block that grows
-// geometrically. Entries are raw pointers; the list never destroys what they point to.
+// pair, a one-member object needs no extra allocation); more move to a block that grows
+// geometrically, taken from the node pools while it is small. Entries are raw pointers; the list
+// never destroys what they point to.
 #pragma once
 
+#include "json/JsonNodePool.h"
 #include "rtl/Exceptions.h"
 
 #include <cstdint>
@@ -67,6 +69,18 @@ public:
         FCapacity = kInline;
     }
 
+    // Gives a large block back for one just big enough, when more than an eighth of it is unused
+    // (the parser calls it on each container it completes).
+    void ShrinkToFit() {
+        if (FCapacity <= 8 || FCapacity - FCount <= FCount / 8) return;
+        const uint32_t capacity = FCount < 8 ? 8 : FCount;
+        auto* p = static_cast<T*>(detail::AllocateNode(capacity * sizeof(T)));
+        std::memcpy(p, FHeap, FCount * sizeof(T));
+        ReleaseStorage();
+        FHeap = p;
+        FCapacity = capacity;
+    }
+
     // Takes over the entries of another list, which is left empty.
     void TakeFrom(TJSONList& other) noexcept {
         if (&other == this) return;
@@ -86,22 +100,16 @@ private:
     const T* Data() const noexcept { return FCapacity > kInline ? FHeap : FInline; }
 
     void ReleaseStorage() noexcept {
-        if (FCapacity > kInline) std::free(FHeap);
+        if (FCapacity > kInline) detail::FreeNode(FHeap, FCapacity * sizeof(T));
     }
 
     void Grow() {
-        if (FCapacity >= 0x40000000u) throw std::bad_alloc();
+        if (FCapacity >= 0x10000000u) throw std::bad_alloc();
         const uint32_t capacity = FCapacity < 8 ? 8 : FCapacity * 2;
-        if (FCapacity > kInline) {
-            void* p = std::realloc(FHeap, capacity * sizeof(T));
-            if (p == nullptr) throw std::bad_alloc();
-            FHeap = static_cast<T*>(p);
-        } else {
-            auto* p = static_cast<T*>(std::malloc(capacity * sizeof(T)));
-            if (p == nullptr) throw std::bad_alloc();
-            std::memcpy(p, FInline, FCount * sizeof(T));
-            FHeap = p;
-        }
+        auto* p = static_cast<T*>(detail::AllocateNode(capacity * sizeof(T)));
+        std::memcpy(p, Data(), FCount * sizeof(T));
+        ReleaseStorage();
+        FHeap = p;
         FCapacity = capacity;
     }
 

@@ -1,6 +1,7 @@
 // Per-thread segregated free lists for JSON nodes.
 //
-// Why this is safe: a free list holds only blocks of exactly its size class; slabs are never
+// Why this is safe: a free list holds only blocks of exactly its size class (a block never
+// changes class once cut from a slab); slabs are never
 // returned to the system, so a block freed on another thread (and then reused there) always
 // stays valid memory. Why it is fast: allocation is a pop from a thread-local list or a bump
 // of a pointer, with no lock and no header per node.
@@ -38,22 +39,24 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-// Trivially constructible and destructible, so thread-local access needs no guard.
+// Trivially constructible and destructible, so thread-local access needs no guard. Fresh blocks
+// of every size are cut one after the other from the current slab, so a tree built in one go
+// (as the parser builds it) lies in memory in the order it is walked.
 struct ThreadPool {
     FreeBlock* free[kClasses];
-    char* bump[kClasses];
-    char* bumpEnd[kClasses];
+    char* bump;
+    char* bumpEnd;
     std::size_t slabBytes;
 };
 
 thread_local ThreadPool pool;
 
-[[gnu::noinline]] void* Refill(std::size_t cls) {
-    const std::size_t size = (cls + 1) * kGranule;
+[[gnu::noinline]] void* Refill(std::size_t size) {
+    // The rest of the old slab (less than one block) is left unused.
     char* slab = static_cast<char*>(::operator new(kSlabSize));
     pool.slabBytes += kSlabSize;
-    pool.bump[cls] = slab + size;
-    pool.bumpEnd[cls] = slab + (kSlabSize / size) * size;
+    pool.bump = slab + size;
+    pool.bumpEnd = slab + kSlabSize;
     return slab;
 }
 
@@ -66,12 +69,13 @@ void* AllocateNode(std::size_t size) {
         pool.free[cls] = b->next;
         return b;
     }
-    char* p = pool.bump[cls];
-    if (p != nullptr && p < pool.bumpEnd[cls]) {
-        pool.bump[cls] = p + (cls + 1) * kGranule;
+    const std::size_t rounded = (cls + 1) * kGranule;
+    char* p = pool.bump;
+    if (static_cast<std::size_t>(pool.bumpEnd - p) >= rounded) {
+        pool.bump = p + rounded;
         return p;
     }
-    return Refill(cls);
+    return Refill(rounded);
 }
 
 void FreeNode(void* p, std::size_t size) noexcept {

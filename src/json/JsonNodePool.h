@@ -1,4 +1,5 @@
 // Node memory: JSON nodes are small and many, so they come from per-thread pools by size class.
+// The short text blocks and member lists of the nodes come from the same pools.
 //
 // Every node class allocates through TJSONAncestor's operator new/delete, which land here.
 // Sizes up to kMaxPooledSize are served from free lists carved out of 64 KiB slabs; freeing
@@ -12,6 +13,8 @@
 
 namespace json::detail {
 
+// A block of `size` bytes; FreeNode must be given the same size. Blocks above the pooled sizes
+// come from ::operator new.
 void* AllocateNode(std::size_t size);
 void FreeNode(void* p, std::size_t size) noexcept;
 

@@ -437,10 +437,21 @@ int32_t ReadStringText(Cursor& c, TJSONTextBuffer& text) {
                 c.pos = p;
                 runStart = p;
                 do {
-                    char16_t* w = c.scratch.Reserve(2);
-                    int units;
-                    c.pos += DecodeCharacter(data, c.pos, c.end, w, units);
-                    c.scratch.Commit(w + units);
+                    // Up to 15 characters per check of the room (each gives at most two units).
+                    char16_t* w = c.scratch.Reserve(32);
+                    char16_t* const batchEnd = w + 30;
+                    try {
+                        do {
+                            int units;
+                            c.pos += DecodeCharacter(data, c.pos, c.end, w, units);
+                            w += units;
+                        } while (w < batchEnd && c.pos < c.end && data[c.pos] >= 0x80);
+                    } catch (...) {
+                        c.scratch.Commit(w); // keep the characters decoded before the bad one
+                        runStart = c.pos;
+                        throw;
+                    }
+                    c.scratch.Commit(w);
                     runStart = c.pos;
                 } while (c.pos < c.end && data[c.pos] >= 0x80);
             }
@@ -456,6 +467,13 @@ int32_t ReadJsonString(Cursor& c, TJSONAncestor* parent) {
     ++c.pos;
     if (c.Empty()) return c.Failure();
     auto* s = Attach(parent, TJsonAccess::NewEmptyString());
+    // The common case: plain characters up to the closing quotation mark, copied at once.
+    const int32_t close = ScanPlainRun(c.data, c.pos, c.end, c.utf8);
+    if (close < c.end && c.data[close] == '"') {
+        TJsonAccess::Text(s).Assign8Within(c.data + c.pos, static_cast<size_t>(close - c.pos), c.readableEnd);
+        c.pos = close + 1;
+        return c.pos;
+    }
     return ReadStringText(c, TJsonAccess::Text(s));
 }
 
@@ -541,9 +559,44 @@ int32_t ReadNumberText(Cursor& c, TJSONNumber* number) {
     return done(c.Success());
 }
 
+// The end of a complete, well-formed number starting at p, followed by the end of the input or
+// an ASCII byte (one that needs no translation); -1 for anything else, which the step by step
+// reader above handles with its exact results.
+inline int32_t ScanPlainNumber(const uint8_t* data, int32_t p, int32_t end, bool utf8) {
+    if (data[p] == '-' && ++p >= end) return -1;
+    if (data[p] == '0') {
+        ++p;
+    } else {
+        if (!IsDigit(data[p])) return -1;
+        p = DigitRun(data, p + 1, end);
+    }
+    if (p < end && data[p] == '.') {
+        const int32_t first = ++p;
+        p = DigitRun(data, p, end);
+        if (p == first) return -1;
+    }
+    if (p < end && (data[p] == 'e' || data[p] == 'E')) {
+        if (++p < end && (data[p] == '+' || data[p] == '-')) ++p;
+        const int32_t first = p;
+        p = DigitRun(data, p, end);
+        if (p == first) return -1;
+    }
+    if (p < end && (IsDigit(data[p]) || (utf8 && data[p] >= 0x80))) return -1; // "01", or a character to translate
+    return p;
+}
+
 int32_t ReadJsonNumber(Cursor& c, TJSONAncestor* parent) {
     auto* number = Attach(parent, new TJSONNumber());
     const int32_t start = c.pos;
+    // The common case in one pass; anything unusual is read step by step.
+    if (!c.pending) {
+        const int32_t end = ScanPlainNumber(c.data, start, c.end, c.utf8);
+        if (end > 0) {
+            TJsonAccess::Text(number).Assign8Within(c.data + start, static_cast<size_t>(end - start), c.readableEnd);
+            c.pos = end;
+            return end;
+        }
+    }
     try {
         return ReadNumberText(c, number);
     } catch (...) {
@@ -675,6 +728,7 @@ int32_t ReadJsonObject(TJSONObject* target, Cursor& c, int depth) {
             ++c.pos;
             SkipJsonWhitespace(c);
             guard.Completed();
+            TJsonAccess::Members(target).ShrinkToFit();
             return c.Success();
         } else {
             return c.Failure();
@@ -705,6 +759,7 @@ int32_t ReadJsonArray(Cursor& c, TJSONAncestor* parent, int depth) {
         } else if (b == ']') {
             ++c.pos;
             SkipJsonWhitespace(c);
+            TJsonAccess::Elements(array).ShrinkToFit();
             return c.Success();
         } else {
             return c.Failure();

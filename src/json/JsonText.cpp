@@ -44,14 +44,56 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscape;
 
-inline uint8_t* PutUnicodeEscape(uint8_t* w, unsigned u) {
+// The two hexadecimal digits of every byte value, upper case.
+struct HexPairTable {
+    char pair[256][2];
+    constexpr HexPairTable() : pair() {
+        const char* digits = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) {
+            pair[b][0] = digits[b >> 4];
+            pair[b][1] = digits[b & 15];
+        }
+    }
+};
+constexpr HexPairTable kHexPair;
+
+// \uXXXX for a code unit; the digits are those of TJSONString::Hex.
+template <class W> inline W* PutUnicodeEscape(W* w, unsigned u) {
     w[0] = '\\';
     w[1] = 'u';
-    w[2] = TJSONString::Hex((u >> 12) & 15);
-    w[3] = TJSONString::Hex((u >> 8) & 15);
-    w[4] = TJSONString::Hex((u >> 4) & 15);
-    w[5] = TJSONString::Hex(u & 15);
+    const char* high = kHexPair.pair[(u >> 8) & 0xFF];
+    const char* low = kHexPair.pair[u & 0xFF];
+    if constexpr (sizeof(W) == 1) {
+        std::memcpy(w + 2, high, 2);
+        std::memcpy(w + 4, low, 2);
+    } else {
+        w[2] = static_cast<W>(high[0]);
+        w[3] = static_cast<W>(high[1]);
+        w[4] = static_cast<W>(low[0]);
+        w[5] = static_cast<W>(low[1]);
+    }
     return w + 6;
+}
+
+// Copies n units; short runs of bytes (names, small values) without a call.
+template <class W, class Unit> inline void CopyRun(W* d, const Unit* s, size_t n) {
+    if constexpr (sizeof(W) != 1 || sizeof(Unit) != 1) {
+        for (size_t i = 0; i < n; ++i) d[i] = static_cast<W>(s[i]);
+        return;
+    }
+    if (n > 16) {
+        std::memcpy(d, s, n);
+    } else if (n >= 8) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
 }
 
 // The length of the run of units from p (at most n) that are written as themselves.
@@ -97,24 +139,19 @@ inline size_t PlainRun(const char16_t* p, size_t n) {
 
 // Escapes n units into w, which has room for 6 * n bytes; returns the end. Runs of plain units
 // are copied whole.
-template <class Unit> uint8_t* EscapeUnits(uint8_t* w, const Unit* p, size_t n) {
+template <class W, class Unit> W* EscapeUnits(W* w, const Unit* p, size_t n) {
     size_t i = 0;
     while (i < n) {
         const size_t run = PlainRun(p + i, n - i);
-        if constexpr (sizeof(Unit) == 1) {
-            std::memcpy(w, p + i, run);
-            w += run;
-        } else {
-            for (size_t k = 0; k < run; ++k) w[k] = static_cast<uint8_t>(p[i + k]);
-            w += run;
-        }
+        CopyRun(w, p + i, run);
+        w += run;
         i += run;
         if (i == n) break;
         const unsigned u = p[i++];
         const uint8_t e = u < 0x100 ? kEscape.code[u] : 'u';
         if (e != 'u') {
             w[0] = '\\';
-            w[1] = e;
+            w[1] = static_cast<W>(e);
             w += 2;
         } else {
             w = PutUnicodeEscape(w, u);
@@ -141,6 +178,7 @@ template <class Unit> size_t EscapedLength(const Unit* p, size_t n) {
 // The caller's buffer of ToBytes: writes are checked against its end.
 class FixedBytes {
 public:
+    using Unit = uint8_t;
     FixedBytes(uint8_t* p, uint8_t* end) : FPos(p), FEnd(end) {}
     bool HasRoom(size_t n) const { return static_cast<size_t>(FEnd - FPos) >= n; }
     uint8_t* Reserve(size_t n) {
@@ -158,8 +196,9 @@ private:
 // A growing buffer of output units. The writers keep one per thread and reuse it, so that a
 // document's text is written without growing from scratch (and faulting in fresh pages) on every
 // call; a buffer grown beyond kKeptCapacity is given back after the call.
-template <class Unit> class GrowingBuffer {
+template <class U> class GrowingBuffer {
 public:
+    using Unit = U;
     bool HasRoom(size_t) const { return true; }
     Unit* Reserve(size_t n) {
         if (static_cast<size_t>(FEnd - FPos) < n) Grow(n);
@@ -227,25 +266,54 @@ bool IsComplete(const TJSONAncestor* node) {
 // ---------------------------------------------------------------------------------------------
 // The byte form
 // ---------------------------------------------------------------------------------------------
-template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
-    switch (node->Kind()) {
-    case TJSONKind::String: {
-        const TJSONTextBuffer& text = TJsonAccess::Text(static_cast<const TJSONString*>(node));
-        if (text.IsNull()) {
-            PutChars<Out, uint8_t>(out, "null", 4);
-            return;
-        }
-        text.Visit([&out](const auto* p, size_t n) {
-            size_t need = 6 * n + 2;
-            if (!out.HasRoom(need)) need = EscapedLength(p, n) + 2;
-            uint8_t* w = out.Reserve(need);
-            *w++ = '"';
-            w = EscapeUnits(w, p, n);
-            *w++ = '"';
-            out.Commit(w);
-        });
+constexpr size_t kMaxInlineText = 13;
+
+// A string's bytes: quotation marks around its escaped text, or null for the null string.
+template <class Out> inline void WriteStringBytes(Out& out, const TJSONTextBuffer& text) {
+    const uint8_t* p;
+    size_t n;
+    if (text.InlineBytes(p, n)) {
+        // A short text held inline: at most 13 units, whose worst case is asked for at once
+        // unless the caller's buffer is close to full.
+        size_t need = 6 * kMaxInlineText + 2;
+        if (!out.HasRoom(need)) need = EscapedLength(p, n) + 2;
+        auto* w = out.Reserve(need);
+        *w++ = '"';
+        w = EscapeUnits(w, p, n);
+        *w++ = '"';
+        out.Commit(w);
         return;
     }
+    if (text.IsNull()) {
+        PutChars<Out, typename Out::Unit>(out, "null", 4);
+        return;
+    }
+    text.Visit([&out](const auto* p, size_t n) {
+        size_t need = 6 * n + 2;
+        if (!out.HasRoom(need)) need = EscapedLength(p, n) + 2;
+        auto* w = out.Reserve(need);
+        *w++ = '"';
+        w = EscapeUnits(w, p, n);
+        *w++ = '"';
+        out.Commit(w);
+    });
+}
+
+template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node);
+
+// A member: its name (always a string, written here directly), ':', its value.
+template <class Out> inline void WritePairBytes(Out& out, const TJSONPair* pair) {
+    const TJSONString* name = pair->JsonString();
+    if (name == nullptr || pair->JsonValue() == nullptr) return;
+    if (name->Kind() == TJSONKind::String) WriteStringBytes(out, TJsonAccess::Text(name));
+    else WriteBytes(out, name);
+    PutUnit<Out, typename Out::Unit>(out, ':');
+    WriteBytes(out, pair->JsonValue());
+}
+
+template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
+    switch (node->Kind()) {
+    case TJSONKind::String: WriteStringBytes(out, TJsonAccess::Text(static_cast<const TJSONString*>(node))); return;
     case TJSONKind::Number:
         // A number text is ASCII; anything else in it (only AddChar can put it there) is escaped
         // so that the byte form stays 7-bit.
@@ -253,9 +321,9 @@ template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
             bool ascii = true;
             for (size_t i = 0; i < n; ++i) ascii &= p[i] < 0x80;
             const size_t need = ascii ? n : EscapedLength(p, n);
-            uint8_t* w = out.Reserve(need);
+            auto* w = out.Reserve(need);
             if (ascii) {
-                for (size_t i = 0; i < n; ++i) w[i] = static_cast<uint8_t>(p[i]);
+                for (size_t i = 0; i < n; ++i) w[i] = static_cast<typename Out::Unit>(p[i]);
                 out.Commit(w + n);
             } else {
                 out.Commit(EscapeUnits(w, p, n));
@@ -265,38 +333,39 @@ template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
     case TJSONKind::Bool:
     case TJSONKind::True:
     case TJSONKind::False:
-        if (TJsonAccess::BoolValue(static_cast<const TJSONBool*>(node))) PutChars<Out, uint8_t>(out, "true", 4);
-        else PutChars<Out, uint8_t>(out, "false", 5);
+        if (TJsonAccess::BoolValue(static_cast<const TJSONBool*>(node))) PutChars<Out, typename Out::Unit>(out, "true", 4);
+        else PutChars<Out, typename Out::Unit>(out, "false", 5);
         return;
-    case TJSONKind::Null: PutChars<Out, uint8_t>(out, "null", 4); return;
-    case TJSONKind::Pair: {
-        const auto* pair = static_cast<const TJSONPair*>(node);
-        if (!IsComplete(pair)) return;
-        WriteBytes(out, pair->JsonString());
-        PutUnit<Out, uint8_t>(out, ':');
-        WriteBytes(out, pair->JsonValue());
-        return;
-    }
+    case TJSONKind::Null: PutChars<Out, typename Out::Unit>(out, "null", 4); return;
+    case TJSONKind::Pair: WritePairBytes(out, static_cast<const TJSONPair*>(node)); return;
     case TJSONKind::Object: {
-        PutUnit<Out, uint8_t>(out, '{');
-        bool first = true;
-        for (const TJSONPair* p : TJsonAccess::Members(static_cast<const TJSONObject*>(node))) {
-            if (!first) PutUnit<Out, uint8_t>(out, ',');
-            first = false;
-            WriteBytes(out, p);
+        const auto& members = TJsonAccess::Members(static_cast<const TJSONObject*>(node));
+        PutUnit<Out, typename Out::Unit>(out, '{');
+        for (int32_t i = 0, n = members.Count(); i < n; ++i) {
+            // A large tree does not fit the caches: ask for the next pair, and for this pair's
+            // name and value together, before they are needed one after the other.
+            if (i + 2 < n) __builtin_prefetch(members[i + 2]);
+            if (i + 1 < n) {
+                const TJSONPair* next = members[i + 1];
+                __builtin_prefetch(next->JsonString());
+                __builtin_prefetch(next->JsonValue());
+            }
+            const TJSONPair* pair = members[i];
+            if (i != 0) PutUnit<Out, typename Out::Unit>(out, ',');
+            WritePairBytes(out, pair);
         }
-        PutUnit<Out, uint8_t>(out, '}');
+        PutUnit<Out, typename Out::Unit>(out, '}');
         return;
     }
     case TJSONKind::Array: {
-        PutUnit<Out, uint8_t>(out, '[');
-        bool first = true;
-        for (const TJSONValue* v : TJsonAccess::Elements(static_cast<const TJSONArray*>(node))) {
-            if (!first) PutUnit<Out, uint8_t>(out, ',');
-            first = false;
-            WriteBytes(out, v);
+        const auto& elements = TJsonAccess::Elements(static_cast<const TJSONArray*>(node));
+        PutUnit<Out, typename Out::Unit>(out, '[');
+        for (int32_t i = 0, n = elements.Count(); i < n; ++i) {
+            if (i + 2 < n) __builtin_prefetch(elements[i + 2]);
+            if (i != 0) PutUnit<Out, typename Out::Unit>(out, ',');
+            WriteBytes(out, elements[i]);
         }
-        PutUnit<Out, uint8_t>(out, ']');
+        PutUnit<Out, typename Out::Unit>(out, ']');
         return;
     }
     }
@@ -422,9 +491,10 @@ int32_t TJSONAncestor::ToBytes(TBytes& Data, int32_t Offset) const {
 }
 
 String TJSONAncestor::ToJSON() const {
-    auto& out = ThreadBuffer<uint8_t>();
+    // The byte form, written straight as UTF-16 units (it is ASCII).
+    auto& out = ThreadBuffer<char16_t>();
     WriteBytes(out, this);
-    return String(out.Data(), out.Data() + out.Size());
+    return String(out.Data(), out.Size());
 }
 
 String TJSONAncestor::ToString() const {

@@ -1,6 +1,8 @@
 // The compact text buffer: choosing the storage, appending, and reading back.
 #include "json/JsonTextBuffer.h"
 
+#include "json/JsonNodePool.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -94,7 +96,8 @@ size_t TJSONTextBuffer::Length() const noexcept {
 }
 
 void TJSONTextBuffer::Release() noexcept {
-    if (Mode() == kHeap8 || Mode() == kHeap16) std::free(HeapBlock());
+    if (Mode() == kHeap8 || Mode() == kHeap16)
+        detail::FreeNode(HeapBlock(), kHeapHeader + HeapCapacity() * (Mode() == kHeap16 ? 2 : 1));
 }
 
 void TJSONTextBuffer::SetNull() noexcept {
@@ -105,8 +108,8 @@ void TJSONTextBuffer::SetNull() noexcept {
 uint8_t* TJSONTextBuffer::NewHeap(uint8_t mode, size_t capacity, size_t length) {
     const size_t unit = mode == kHeap16 ? 2 : 1;
     if (capacity > UINT32_MAX / 2) throw std::bad_alloc();
-    auto* block = static_cast<uint8_t*>(std::malloc(kHeapHeader + capacity * unit));
-    if (block == nullptr) throw std::bad_alloc();
+    // Short texts share the node pools; longer ones come from the system.
+    auto* block = static_cast<uint8_t*>(detail::AllocateNode(kHeapHeader + capacity * unit));
     const auto cap = static_cast<uint32_t>(capacity);
     std::memcpy(block, &cap, sizeof cap);
     SetHeader(mode, 0);

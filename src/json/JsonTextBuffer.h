@@ -58,6 +58,14 @@ public:
     // Back to the null state, releasing any heap block.
     void SetNull() noexcept;
 
+    // The text when it is held inline one byte a unit (the common short text), else false.
+    bool InlineBytes(const uint8_t*& p, size_t& n) const noexcept {
+        if (Mode() != kInline8) return false;
+        p = FBytes + 1;
+        n = InlineLength();
+        return true;
+    }
+
     String ToString() const;
     // Exact comparison, code unit by code unit.
     bool Equals(StringView s) const noexcept;
