@@ -271,6 +271,8 @@ inline int32_t SkipWhitespaceBytes(const uint8_t* data, int32_t pos, int32_t end
 }
 
 inline void SkipJsonWhitespace(Cursor& c) {
+    // Most often the next byte is punctuation or a value's first character: nothing to do.
+    if (c.pos < c.end && c.data[c.pos] > 0x20 && c.data[c.pos] < 0x80) return;
     if (c.pending) return;
     c.pos = SkipWhitespaceBytes(c.data, c.pos, c.end);
     if (c.pos < c.end && c.utf8 && c.data[c.pos] >= 0x80) [[unlikely]]
@@ -502,7 +504,8 @@ int32_t ReadNumberText(Cursor& c, TJSONNumber* number) {
     // After a non-ASCII character was looked at, pos is past it and the text ends before it.
     auto done = [&](int32_t r) {
         const int32_t textEnd = c.pending ? c.pendingStart : c.pos;
-        TJsonAccess::Text(number).Assign8Within(data + start, static_cast<size_t>(textEnd - start), c.readableEnd);
+        TJsonAccess::Text(number).Assign8Within(data + start, static_cast<size_t>(textEnd - start), c.readableEnd,
+                                                true);
         return r;
     };
     auto ended = [&] { return c.pos >= c.end; };
@@ -592,7 +595,8 @@ int32_t ReadJsonNumber(Cursor& c, TJSONAncestor* parent) {
     if (!c.pending) {
         const int32_t end = ScanPlainNumber(c.data, start, c.end, c.utf8);
         if (end > 0) {
-            TJsonAccess::Text(number).Assign8Within(c.data + start, static_cast<size_t>(end - start), c.readableEnd);
+            TJsonAccess::Text(number).Assign8Within(c.data + start, static_cast<size_t>(end - start), c.readableEnd,
+                                                    true);
             c.pos = end;
             return end;
         }

@@ -15,9 +15,11 @@ namespace json {
 
 namespace {
 
-// Number-text alphabet of the half-byte storage; 15 marks "not in the alphabet".
+// Number-text alphabet of the half-byte storage; 15 marks "not in the alphabet". The codes are
+// chosen so that they can be computed: a character below '@' has its low four bits as its code
+// (digits 0-9, '+' 11, '-' 13, '.' 14), 'e' is 10 and 'E' 12.
 constexpr uint8_t kNoNibble = 15;
-constexpr char kNibbleChars[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '-', '+', 'e', 'E', 0};
+constexpr char kNibbleChars[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'e', '+', 'E', '-', '.', 0};
 
 struct NibbleTable {
     uint8_t code[256];
@@ -29,8 +31,17 @@ struct NibbleTable {
 constexpr NibbleTable kNibbleCode;
 
 #if defined(__SSE2__)
-// Half-byte codes of 16 characters, and the mask of those in the alphabet.
-inline __m128i NibbleCodes(__m128i v, unsigned& inAlphabet) {
+// Half-byte codes of 16 characters of the alphabet (for others the code means nothing).
+inline __m128i NibbleCodes(__m128i v) {
+    const __m128i low = _mm_and_si128(v, _mm_set1_epi8(0x0F));
+    const __m128i letter = _mm_cmpgt_epi8(v, _mm_set1_epi8(0x3F));
+    const __m128i isLowerE = _mm_cmpeq_epi8(v, _mm_set1_epi8('e'));
+    const __m128i letterCode = _mm_add_epi8(_mm_set1_epi8(12), _mm_add_epi8(isLowerE, isLowerE)); // 10 or 12
+    return _mm_or_si128(_mm_andnot_si128(letter, low), _mm_and_si128(letter, letterCode));
+}
+
+// The mask of the 16 characters that are in the alphabet.
+inline unsigned InAlphabet(__m128i v) {
     const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
     const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
     const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
@@ -38,30 +49,28 @@ inline __m128i NibbleCodes(__m128i v, unsigned& inAlphabet) {
     const __m128i plus = _mm_cmpeq_epi8(v, _mm_set1_epi8('+'));
     const __m128i lowerE = _mm_cmpeq_epi8(v, _mm_set1_epi8('e'));
     const __m128i upperE = _mm_cmpeq_epi8(v, _mm_set1_epi8('E'));
-    __m128i code = _mm_and_si128(digit, d);
-    code = _mm_or_si128(code, _mm_and_si128(dot, _mm_set1_epi8(10)));
-    code = _mm_or_si128(code, _mm_and_si128(minus, _mm_set1_epi8(11)));
-    code = _mm_or_si128(code, _mm_and_si128(plus, _mm_set1_epi8(12)));
-    code = _mm_or_si128(code, _mm_and_si128(lowerE, _mm_set1_epi8(13)));
-    code = _mm_or_si128(code, _mm_and_si128(upperE, _mm_set1_epi8(14)));
     const __m128i ok =
         _mm_or_si128(_mm_or_si128(digit, dot), _mm_or_si128(_mm_or_si128(minus, plus), _mm_or_si128(lowerE, upperE)));
-    inAlphabet = static_cast<unsigned>(_mm_movemask_epi8(ok));
-    // Two codes a 16-bit lane: low | high << 4; then one byte a lane.
+    return static_cast<unsigned>(_mm_movemask_epi8(ok));
+}
+
+// Two codes a 16-bit lane: low | high << 4.
+inline __m128i PairCodes(__m128i code) {
     return _mm_or_si128(_mm_and_si128(code, _mm_set1_epi16(0x00FF)), _mm_slli_epi16(_mm_srli_epi16(code, 8), 4));
 }
 
-// Packs the n (14 to 26) characters at p two a byte; 32 bytes from p may be read. False when one
-// of the n is outside the alphabet. The packed bytes come back in two registers' worth.
-inline bool PackNibbles32(const uint8_t* p, size_t n, uint64_t& low, uint64_t& high) {
-    unsigned ok0, ok1;
-    const __m128i a = NibbleCodes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), ok0);
-    const __m128i b = NibbleCodes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), ok1);
-    const uint32_t valid = ok0 | (ok1 << 16);
-    const uint32_t needed = (1u << n) - 1;
-    if ((valid & needed) != needed) return false;
+// Packs the n (14 to 26) characters at p two a byte; 32 bytes from p may be read. Unless the
+// caller knows them to be a number text, false when one of the n is outside the alphabet.
+inline bool PackNibbles32(const uint8_t* p, size_t n, bool check, uint64_t& low, uint64_t& high) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    if (check) {
+        const uint32_t valid = InAlphabet(a) | (InAlphabet(b) << 16);
+        const uint32_t needed = (1u << n) - 1;
+        if ((valid & needed) != needed) return false;
+    }
     // Characters past n are packed too; they are never read back.
-    const __m128i packed = _mm_packus_epi16(a, b);
+    const __m128i packed = _mm_packus_epi16(PairCodes(NibbleCodes(a)), PairCodes(NibbleCodes(b)));
     low = static_cast<uint64_t>(_mm_cvtsi128_si64(packed));
     high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(packed, 8)));
     return true;
@@ -178,11 +187,11 @@ void TJSONTextBuffer::AssignSlow8(const uint8_t* p, size_t n) {
     Store8(p, n, n);
 }
 
-void TJSONTextBuffer::Assign8Within(const uint8_t* p, size_t n, const uint8_t* readableEnd) {
+void TJSONTextBuffer::Assign8Within(const uint8_t* p, size_t n, const uint8_t* readableEnd, bool numberText) {
 #if defined(__SSE2__)
     uint64_t low, high;
     if (n > kInline8Max && n <= kNibbleMax && readableEnd - p >= 32 && Mode() <= kInline16 &&
-        PackNibbles32(p, n, low, high)) {
+        PackNibbles32(p, n, !numberText, low, high)) {
         SetHeader(kNibble, n);
         std::memcpy(FBytes + 1, &low, 8);
         std::memcpy(FBytes + 9, &high, 5);
@@ -190,6 +199,7 @@ void TJSONTextBuffer::Assign8Within(const uint8_t* p, size_t n, const uint8_t* r
     }
 #else
     (void)readableEnd;
+    (void)numberText;
 #endif
     Assign8(p, n);
 }

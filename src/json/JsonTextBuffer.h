@@ -49,8 +49,9 @@ public:
     // Replaces the text with a copy of another buffer's (null stays null).
     void AssignFrom(const TJSONTextBuffer& other);
     // As Assign8, for a text that lies inside a larger buffer whose bytes may be read up to
-    // readableEnd (they are not used): a number text is then packed straight from it.
-    void Assign8Within(const uint8_t* p, size_t n, const uint8_t* readableEnd);
+    // readableEnd (they are not used): a number text is then packed straight from it. With
+    // numberText the caller vouches that the text holds only number characters.
+    void Assign8Within(const uint8_t* p, size_t n, const uint8_t* readableEnd, bool numberText = false);
     // Appends one code unit; a null buffer becomes a buffer holding just that unit.
     void Append(char16_t c);
     // An empty text in a buffer that holds nothing yet (constructors use it).
