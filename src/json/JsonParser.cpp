@@ -614,10 +614,13 @@ int32_t ReadJsonNumber(Cursor& c, TJSONAncestor* parent) {
 // Literals, values, objects, members, arrays
 // ---------------------------------------------------------------------------------------------
 
-// Consumes the letters after the first one of a literal; false at the first mismatch.
-bool ReadLiteralTail(Cursor& c, const char* letters) {
-    for (; *letters != '\0'; ++letters) {
-        if (c.Peek() != static_cast<uint8_t>(*letters)) return false;
+// A literal: all its letters must be in the input (the look-ahead the grammar asks for), then
+// the letters after the first must follow in order. False at the first that fails.
+bool ReadLiteral(Cursor& c, const char* rest, int32_t restLength) {
+    if (!(c.pos + restLength < c.end)) return false;
+    ++c.pos;
+    for (; *rest != '\0'; ++rest) {
+        if (c.Peek() != static_cast<uint8_t>(*rest)) return false;
         ++c.pos;
     }
     return true;
@@ -651,23 +654,15 @@ int32_t ReadJsonValue(Cursor& c, TJSONAncestor* parent, int depth) {
         return ReadJsonObject(object, c, depth + 1);
     }
     case 't':
-        if (!(c.pos + 3 < c.end)) return -start;
-        ++c.pos;
-        if (!ReadLiteralTail(c, "rue")) return -start;
-        if (c.useBool) Attach(parent, new TJSONBool(true));
-        else Attach(parent, new TJSONTrue());
+        if (!ReadLiteral(c, "rue", 3)) return -start;
+        Attach<TJSONValue>(parent, c.useBool ? new TJSONBool(true) : new TJSONTrue());
         return c.pos;
     case 'f':
-        if (!(c.pos + 4 < c.end)) return -start;
-        ++c.pos;
-        if (!ReadLiteralTail(c, "alse")) return -start;
-        if (c.useBool) Attach(parent, new TJSONBool(false));
-        else Attach(parent, new TJSONFalse());
+        if (!ReadLiteral(c, "alse", 4)) return -start;
+        Attach<TJSONValue>(parent, c.useBool ? new TJSONBool(false) : new TJSONFalse());
         return c.pos;
     case 'n':
-        if (!(c.pos + 3 < c.end)) return -start;
-        ++c.pos;
-        if (!ReadLiteralTail(c, "ull")) return -start;
+        if (!ReadLiteral(c, "ull", 3)) return -start;
         Attach(parent, new TJSONNull());
         return c.pos;
     default: return -start;

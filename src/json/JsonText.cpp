@@ -5,6 +5,7 @@
 // node), writing straight into its output: ToJSON writes the escaped bytes once into a growing
 // buffer instead of building the display form and a six-bytes-per-character scratch buffer.
 #include "json/JsonAccess.h"
+#include "json/JsonBytes.h"
 #include "json/JsonValue.h"
 
 #include <climits>
@@ -79,20 +80,10 @@ template <class W> inline W* PutUnicodeEscape(W* w, unsigned u) {
 template <class W, class Unit> inline void CopyRun(W* d, const Unit* s, size_t n) {
     if constexpr (sizeof(W) != 1 || sizeof(Unit) != 1) {
         for (size_t i = 0; i < n; ++i) d[i] = static_cast<W>(s[i]);
-        return;
-    }
-    if (n > 16) {
+    } else if (n > 16) {
         std::memcpy(d, s, n);
-    } else if (n >= 8) {
-        std::memcpy(d, s, 8);
-        std::memcpy(d + n - 8, s + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(d, s, 4);
-        std::memcpy(d + n - 4, s + n - 4, 4);
-    } else if (n > 0) {
-        d[0] = s[0];
-        d[n / 2] = s[n / 2];
-        d[n - 1] = s[n - 1];
+    } else {
+        detail::CopyShortBytes(d, s, n);
     }
 }
 

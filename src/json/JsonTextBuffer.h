@@ -15,6 +15,7 @@
 // block's address and the length. The buffer is not copyable: nodes are cloned explicitly.
 #pragma once
 
+#include "json/JsonBytes.h"
 #include "rtl/Strings.h"
 
 #include <cstring>
@@ -41,7 +42,7 @@ public:
     void Assign8(const uint8_t* p, size_t n) {
         if (n <= kInline8Max && Mode() <= kInline16) { // short text into a buffer without heap block
             SetHeader(kInline8, n);
-            CopySmall(FBytes + 1, p, n);
+            detail::CopyShortBytes(FBytes + 1, p, n);
             return;
         }
         AssignSlow8(p, n);
@@ -132,20 +133,6 @@ private:
 
     size_t UnpackNibbles(uint8_t* out) const noexcept;
     void AssignSlow8(const uint8_t* p, size_t n);
-    // Copies n (at most 13) bytes with a few fixed-size moves instead of a call.
-    static void CopySmall(uint8_t* d, const uint8_t* s, size_t n) noexcept {
-        if (n >= 8) {
-            std::memcpy(d, s, 8);
-            std::memcpy(d + n - 8, s + n - 8, 8);
-        } else if (n >= 4) {
-            std::memcpy(d, s, 4);
-            std::memcpy(d + n - 4, s + n - 4, 4);
-        } else if (n > 0) {
-            d[0] = s[0];
-            d[n / 2] = s[n / 2];
-            d[n - 1] = s[n - 1];
-        }
-    }
     void Release() noexcept;
     // Stores 16-bit units in the most compact form that holds them.
     void Store16(const char16_t* p, size_t n, size_t capacity);

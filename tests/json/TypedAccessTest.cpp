@@ -30,23 +30,23 @@ using typed_test::TPoint;
 
 // A node from a short description: "s:text" a string, "n:text" a number with that text,
 // "nullstr" the null string, "true", "false", "bool:1"/"bool:0" a TJSONBool, "null", "{}", "[]".
-TJSONValue* Make(const std::string& spec) {
-    if (spec.rfind("s:", 0) == 0) return new TJSONString(rtl::Utf8Decode(spec.substr(2)));
-    if (spec.rfind("n:", 0) == 0) {
+TJSONValue* Make(const std::string& desc) {
+    if (desc.rfind("s:", 0) == 0) return new TJSONString(rtl::Utf8Decode(desc.substr(2)));
+    if (desc.rfind("n:", 0) == 0) {
         auto* n = new TJSONNumber();
-        for (char c : spec.substr(2))
+        for (char c : desc.substr(2))
             n->AddChar(static_cast<char16_t>(c));
         return n;
     }
-    if (spec == "nullstr") return new TJSONString();
-    if (spec == "true") return new TJSONTrue();
-    if (spec == "false") return new TJSONFalse();
-    if (spec == "bool:1") return new TJSONBool(true);
-    if (spec == "bool:0") return new TJSONBool(false);
-    if (spec == "null") return new TJSONNull();
-    if (spec == "{}") return new TJSONObject(new TJSONPair(u"k", u"v"));
-    if (spec == "[]") return (new TJSONArray())->Add(1);
-    ADD_FAILURE() << "unknown node " << spec;
+    if (desc == "nullstr") return new TJSONString();
+    if (desc == "true") return new TJSONTrue();
+    if (desc == "false") return new TJSONFalse();
+    if (desc == "bool:1") return new TJSONBool(true);
+    if (desc == "bool:0") return new TJSONBool(false);
+    if (desc == "null") return new TJSONNull();
+    if (desc == "{}") return new TJSONObject(new TJSONPair(u"k", u"v"));
+    if (desc == "[]") return (new TJSONArray())->Add(1);
+    ADD_FAILURE() << "unknown node " << desc;
     return new TJSONNull();
 }
 
@@ -118,50 +118,50 @@ template <class T> std::string Outcome(const std::function<T()>& call, const TJS
 
 // Converts the node, held as member "v" of an object, through all three accessors; checks that
 // they agree and that TryGetPathValue leaves its result untouched on failure. Returns the outcome.
-template <class T> std::string Convert(const std::string& spec) {
+template <class T> std::string Convert(const std::string& desc) {
     TJSONObject holder;
-    TJSONValue* node = Make(spec);
+    TJSONValue* node = Make(desc);
     holder.AddPair(u"v", node);
     const std::string direct = Outcome<T>([&] { return node->ValueAs<T>(); }, node);
-    EXPECT_EQ(Outcome<T>([&] { return node->GetPathValue<T>(u""); }, node), direct) << spec;
-    EXPECT_EQ(Outcome<T>([&] { return holder.GetPathValue<T>(u"v"); }, node), direct) << spec;
+    EXPECT_EQ(Outcome<T>([&] { return node->GetPathValue<T>(u""); }, node), direct) << desc;
+    EXPECT_EQ(Outcome<T>([&] { return holder.GetPathValue<T>(u"v"); }, node), direct) << desc;
     T result = Sentinel<T>();
     const bool ok = holder.TryGetPathValue<T>(u"v", result);
-    EXPECT_EQ(ok, direct[0] != '!') << spec;
-    EXPECT_EQ(Render<T>(result, node), ok ? direct : Render<T>(Sentinel<T>(), node)) << spec;
+    EXPECT_EQ(ok, direct[0] != '!') << desc;
+    EXPECT_EQ(Render<T>(result, node), ok ? direct : Render<T>(Sentinel<T>(), node)) << desc;
     return direct;
 }
 
-std::string ConvertTo(const std::string& target, const std::string& spec) {
-    if (target == "string") return Convert<String>(spec);
-    if (target == "utf8") return Convert<std::string>(spec);
-    if (target == "int8") return Convert<int8_t>(spec);
-    if (target == "uint8") return Convert<uint8_t>(spec);
-    if (target == "int16") return Convert<int16_t>(spec);
-    if (target == "uint16") return Convert<uint16_t>(spec);
-    if (target == "int32") return Convert<int32_t>(spec);
-    if (target == "uint32") return Convert<uint32_t>(spec);
-    if (target == "int64") return Convert<int64_t>(spec);
-    if (target == "uint64") return Convert<uint64_t>(spec);
-    if (target == "char") return Convert<char16_t>(spec);
-    if (target == "boolean") return Convert<bool>(spec);
-    if (target == "TColor") return Convert<TColor>(spec);
-    if (target == "single") return Convert<float>(spec);
-    if (target == "double") return Convert<double>(spec);
-    if (target == "extended") return Convert<long double>(spec);
-    if (target == "currency") return Convert<rtl::Currency>(spec);
-    if (target == "datetime") return Convert<rtl::TDateTime>(spec);
-    if (target == "date") return Convert<rtl::TDate>(spec);
-    if (target == "time") return Convert<rtl::TTime>(spec);
-    if (target == "TPoint") return Convert<TPoint>(spec);
-    if (target == "value*") return Convert<TJSONValue*>(spec);
-    if (target == "string*") return Convert<TJSONString*>(spec);
-    if (target == "number*") return Convert<TJSONNumber*>(spec);
-    if (target == "bool*") return Convert<TJSONBool*>(spec);
-    if (target == "true*") return Convert<TJSONTrue*>(spec);
-    if (target == "null*") return Convert<TJSONNull*>(spec);
-    if (target == "object*") return Convert<TJSONObject*>(spec);
-    if (target == "array*") return Convert<TJSONArray*>(spec);
+std::string ConvertTo(const std::string& target, const std::string& desc) {
+    if (target == "string") return Convert<String>(desc);
+    if (target == "utf8") return Convert<std::string>(desc);
+    if (target == "int8") return Convert<int8_t>(desc);
+    if (target == "uint8") return Convert<uint8_t>(desc);
+    if (target == "int16") return Convert<int16_t>(desc);
+    if (target == "uint16") return Convert<uint16_t>(desc);
+    if (target == "int32") return Convert<int32_t>(desc);
+    if (target == "uint32") return Convert<uint32_t>(desc);
+    if (target == "int64") return Convert<int64_t>(desc);
+    if (target == "uint64") return Convert<uint64_t>(desc);
+    if (target == "char") return Convert<char16_t>(desc);
+    if (target == "boolean") return Convert<bool>(desc);
+    if (target == "TColor") return Convert<TColor>(desc);
+    if (target == "single") return Convert<float>(desc);
+    if (target == "double") return Convert<double>(desc);
+    if (target == "extended") return Convert<long double>(desc);
+    if (target == "currency") return Convert<rtl::Currency>(desc);
+    if (target == "datetime") return Convert<rtl::TDateTime>(desc);
+    if (target == "date") return Convert<rtl::TDate>(desc);
+    if (target == "time") return Convert<rtl::TTime>(desc);
+    if (target == "TPoint") return Convert<TPoint>(desc);
+    if (target == "value*") return Convert<TJSONValue*>(desc);
+    if (target == "string*") return Convert<TJSONString*>(desc);
+    if (target == "number*") return Convert<TJSONNumber*>(desc);
+    if (target == "bool*") return Convert<TJSONBool*>(desc);
+    if (target == "true*") return Convert<TJSONTrue*>(desc);
+    if (target == "null*") return Convert<TJSONNull*>(desc);
+    if (target == "object*") return Convert<TJSONObject*>(desc);
+    if (target == "array*") return Convert<TJSONArray*>(desc);
     ADD_FAILURE() << "unknown target " << target;
     return "";
 }
