@@ -34,7 +34,7 @@ public:
         Name,       // TokenName holds the name
         ArrayIndex, // TokenArrayIndex holds the index
         Eof,        // nothing but white space was left
-        Error       // the path ends in a dot
+        Error       // malformed: a path ending in a dot (no exception), or a part that raised
     };
 
     explicit TJSONPathParser(StringView APath);

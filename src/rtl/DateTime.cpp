@@ -15,9 +15,6 @@ namespace rtl {
 
 namespace {
 
-// Days between 1970-01-01 and 1899-12-30.
-constexpr int64_t kUnixToDelphiDays = 25569;
-
 // Days of the day 1-1-0001 and 31-12-9999, from 1899-12-30; decoding keeps within these, give or
 // take a day, so that a stray value never overflows the calendar arithmetic.
 constexpr int64_t kMinDays = -693594;
@@ -87,7 +84,7 @@ int32_t DaysInMonth(int32_t year, int32_t month) noexcept {
 }
 
 int64_t DaysFromCivil(int32_t year, int32_t month, int32_t day) noexcept {
-    return UnixDaysFromCivil(year, month, day) + kUnixToDelphiDays;
+    return UnixDaysFromCivil(year, month, day) + kUnixEpochDays;
 }
 
 int64_t DateTimeToMSecs(TDateTime value) noexcept {
@@ -133,7 +130,7 @@ TDateTimeParts DecodeDateTime(TDateTime value) noexcept {
     const int64_t days = FloorDiv(ms, kMSecsPerDay);
     int64_t time = ms - days * kMSecsPerDay;
     TDateTimeParts p;
-    CivilFromUnixDays(days - kUnixToDelphiDays, p.Year, p.Month, p.Day);
+    CivilFromUnixDays(days - kUnixEpochDays, p.Year, p.Month, p.Day);
     p.MilliSecond = static_cast<int32_t>(time % 1000);
     time /= 1000;
     p.Second = static_cast<int32_t>(time % 60);

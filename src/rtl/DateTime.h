@@ -52,6 +52,8 @@ public:
 };
 
 inline constexpr int64_t kMSecsPerDay = 86400000;
+// Days from 1899-12-30 to 1970-01-01, where the C library's time_t counts from.
+inline constexpr int64_t kUnixEpochDays = 25569;
 
 // The calendar parts of a date-time.
 struct TDateTimeParts {

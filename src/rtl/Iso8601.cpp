@@ -123,7 +123,7 @@ TIsoError ReadTime(StringView s, int64_t& msecs, int64_t& offset) {
 
 // The UTC instant in milliseconds from 1899-12-30, to the same instant in local time.
 int64_t UtcToLocal(int64_t msecs) {
-    const int64_t ms = msecs - 25569 * kMSecsPerDay; // from 1970-01-01
+    const int64_t ms = msecs - kUnixEpochDays * kMSecsPerDay; // from 1970-01-01
     const int64_t secs = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
     const std::time_t t = static_cast<std::time_t>(secs);
     std::tm local{};

@@ -6,8 +6,9 @@
 //           day); a leading '-' is dropped; years 0001 to 9999. Week dates are not read.
 //   time    hh:mm:ss, hhmmss, hh:mm, hhmm or hh; after the seconds an optional fraction of a
 //           second after '.' or ',' (any number of digits, rounded to the nearest millisecond).
-//           Hour 24 is midnight of the next day and is taken only as 24:00:00 (fraction zero);
-//           second 60 is the first second of the next minute (23:59:60 is the next day).
+//           Hour 24 is midnight of the next day and is taken only with zero minutes, seconds
+//           and fraction (24, 24:00, 24:00:00.000); second 60 is the first second of the next
+//           minute (23:59:60 is the next day).
 //   offset  'Z', or '+' or '-' followed by hh, hh:mm or hhmm (hours 00 to 23, minutes 00 to 59).
 // A text that fails raises EDateTimeException with the whole text in the message: "Invalid date
 // string: %s" for the date (fewer than four characters included), "Invalid time string: %s" for
