@@ -85,7 +85,7 @@ bool NormalizeNumber(StringView s, char16_t separator, std::string& out, bool& n
             if (!seenSeparator && seenNonZero) ++leadingIntDigits;
             if (seenSeparator && !seenNonZero) ++zerosAfterPoint;
             out.push_back(static_cast<char>(c));
-        } else if (c == separator && !seenSeparator) {
+        } else if (c == separator && !seenSeparator && digits > 0) { // among or after the digits
             seenSeparator = true;
             out.push_back('.');
         } else {

@@ -164,7 +164,7 @@ TEST(FloatConv, AcceptsExactlyTheNumberGrammar) {
     };
     const Case cases[] = {
         {u"1", true, 1},          {u"  -1.5  ", true, -1.5}, {u"+2", true, 2},      {u"1.", true, 1},
-        {u".5", true, 0.5},       {u"1e3", true, 1000},      {u"1E+3", true, 1000}, {u"2.5e-1", true, 0.25},
+        {u".5", false, 0},       {u"1e3", true, 1000},      {u"1E+3", true, 1000}, {u"2.5e-1", true, 0.25},
         {u"007", true, 7},        {u"1e999", true, INFINITY}, {u"-1e999", true, -INFINITY}, {u"1e-999", true, 0},
         {u"", false, 0},          {u" ", false, 0},          {u".", false, 0},      {u"-", false, 0},
         {u"1,5", false, 0},       {u"1,000", false, 0},      {u"1e", false, 0},     {u"1e+", false, 0},
