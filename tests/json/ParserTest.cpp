@@ -295,6 +295,10 @@ TEST(Parser, ObjectParseResults) {
         {R"({"a":)", -5},
         {R"({"a":1,)", -7},
         {"{}\xC3\xA9", -2}, // the object ended before the character it looked at
+        // Where an exponent's sign may stand, a non-ASCII character reads as a backslash: the
+        // number fails there, past the character, and the digit after it is not the number's.
+        {"{\"a\":1e\xC3\xA9" "5}", -9},
+        {"{\"a\":1E\xE2\x82\xAC" "5}", -10},
     };
     for (const auto& c : cases) {
         TJSONObject o;
@@ -325,6 +329,7 @@ TEST(Parser, ObjectParseAppendsAndKeepsOnlyCompleteMembers) {
         {R"({"b":2,"c":"un)", R"({"x":0,"b":2,"c":"un"})"}, // the value was begun: it stays
         {R"({"b":{"c":1,"d":})", R"({"x":0,"b":{"c":1}})"}, // every level is cleaned
         {R"({"b":-)", R"({"x":0,"b":-})"},
+        {"{\"b\":1e\xC3\xA9" "5}", R"({"x":0,"b":1e})"},
     };
     for (const auto& c : cases) {
         TJSONObject o;
@@ -415,4 +420,17 @@ TEST(Parser, MalformedUtf8AfterANumberKeepsItsText) {
     TJSONObject o;
     EXPECT_THROW(o.Parse(Bytes("{\"age\":3\xDA,\"x\":1}"), 0), EJSONException);
     EXPECT_EQ(o.ToJSON(), u"{\"age\":3}");
+}
+
+TEST(ByteReader, OffsetsNearThe32BitLimits) {
+    const TBytes data = Bytes("\xEF\xBB\xBF{}");
+    TJSONByteReader r(data, 0, 5, true);
+    EXPECT_FALSE(r.HasMore(INT32_MAX));
+    EXPECT_TRUE(r.HasMore(1)); // the mark was skipped: "{}" is left
+    EXPECT_FALSE(r.HasMore(2));
+    // An offset beyond the data and an end index at the limit: nothing is read, no mark skipped.
+    TJSONByteReader far(data, INT32_MAX - 2, INT32_MAX, true);
+    EXPECT_EQ(far.Offset(), INT32_MAX - 2);
+    EXPECT_FALSE(far.HasMore(INT32_MAX));
+    EXPECT_EQ(far.PeekByte(), 0);
 }
