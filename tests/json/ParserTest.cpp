@@ -422,6 +422,27 @@ TEST(Parser, MalformedUtf8AfterANumberKeepsItsText) {
     EXPECT_EQ(o.ToJSON(), u"{\"age\":3}");
 }
 
+TEST(Parser, ParsedTextsGrowWithAddChar) {
+    // Texts read from a longer input are stored in every form (inline, packed two characters a
+    // byte, in a heap block); each takes further characters as a text built by AddChar alone.
+    const std::string padding(40, ' ');
+    const std::string texts[] = {"7", "-12.5e+3", "12345678901234", "-1234567890.1234567890e+12", "abc",
+                                 "abcdefghijklmn", std::string(30, 'q')};
+    const String more[] = {u"0", u"e", u"x", u"\u00E9", u"\u4E09"};
+    for (const auto& text : texts) {
+        const bool number = text[0] == '-' || (text[0] >= '0' && text[0] <= '9');
+        const std::string element = number ? text : "\"" + text + "\"";
+        for (const auto& m : more) {
+            std::unique_ptr<TJSONValue> root(TJSONObject::ParseJSONValue("[" + element + ",1]" + padding));
+            ASSERT_NE(root, nullptr) << text;
+            auto* s = static_cast<TJSONString*>(static_cast<TJSONArray*>(root.get())->Get(0));
+            for (char16_t u : m) s->AddChar(u);
+            const String grown = String(text.begin(), text.end()) + m;
+            EXPECT_EQ(s->ToString(), number ? grown : u"\"" + grown + u"\"") << text;
+        }
+    }
+}
+
 TEST(ByteReader, OffsetsNearThe32BitLimits) {
     const TBytes data = Bytes("\xEF\xBB\xBF{}");
     TJSONByteReader r(data, 0, 5, true);
