@@ -146,7 +146,7 @@ constexpr HexTable kHex;
 inline bool IsDigit(uint8_t b) { return static_cast<uint8_t>(b - '0') < 10; }
 struct WhitespaceTable {
     bool is[256];
-    constexpr WhitespaceTable() : is() { is[' '] = is['\n'] = is['\r'] = is['\t'] = true; }
+    constexpr WhitespaceTable() : is() { is[0x20] = is[0x0A] = is[0x0D] = is[0x09] = true; }
 };
 constexpr WhitespaceTable kWhitespace;
 

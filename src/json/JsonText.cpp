@@ -33,14 +33,14 @@ struct EscapeTable {
     constexpr EscapeTable() : code() {
         for (int c = 0; c < 0x20; ++c) code[c] = 'u';
         for (int c = 0x80; c < 0x100; ++c) code[c] = 'u';
-        code['\b'] = 'b';
-        code['\t'] = 't';
-        code['\n'] = 'n';
-        code['\f'] = 'f';
-        code['\r'] = 'r';
-        code['"'] = '"';
-        code['/'] = '/';
-        code['\\'] = '\\';
+        code[0x08] = 'b';
+        code[0x09] = 't';
+        code[0x0A] = 'n';
+        code[0x0C] = 'f';
+        code[0x0D] = 'r';
+        code[0x22] = '"';
+        code[0x2F] = '/';
+        code[0x5C] = '\\';
     }
 };
 constexpr EscapeTable kEscape;
