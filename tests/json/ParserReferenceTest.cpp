@@ -692,9 +692,16 @@ TEST(ParserReference, EveryPrefixAndEveryOneByteEdit) {
     }
 }
 
+// Under AddressSanitizer every raised UTF-8 error costs a sweep of its fake stacks: fewer cases.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRandomCases = 2500;
+#else
+constexpr int kRandomCases = 25000;
+#endif
+
 TEST(ParserReference, RandomDocumentsAndMutations) {
     Generator g(20240611);
-    for (int i = 0; i < 25000; ++i) {
+    for (int i = 0; i < kRandomCases; ++i) {
         std::string input = g.Document();
         if (g.Below(4) != 0) input = g.Mutate(input);
         // Bytes before and after the input that the reader must not take in.
