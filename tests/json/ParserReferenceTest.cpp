@@ -1,6 +1,6 @@
 // The parser against a plain reference: the grammar read one byte at a time through the public
-// TJSONByteReader, step by step as the reading steps describe it, with this library's choices for
-// the cases the grammar leaves open (see JsonParser.h): depth limit, \u needing hexadecimal
+// TJSONByteReader, each grammar step written out plainly, with this library's choices for the
+// cases the grammar leaves open (see JsonParser.h): depth limit, \u needing hexadecimal
 // digits, no backslash before a non-ASCII character, whitespace after any root, no success ending
 // on a character only looked at, incomplete members removed after a failed Parse.
 //
@@ -8,7 +8,6 @@
 // documents, and on randomly built and mutated documents. They must agree on everything a caller
 // sees: the tree or nil (classes and texts), the read results of Parse, the members a failed Parse
 // leaves, and the messages of UTF-8 errors.
-#include "rtl/Utf8.h"
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
 
@@ -478,13 +477,13 @@ bool Agree(const TBytes& data, const Reading& r) {
     const Outcome root = ReadRoot(data, r, false), refRoot = ReadRoot(data, r, true);
     EXPECT_EQ(root, refRoot) << "ParseJSONValue, offset " << r.offset << ", end " << r.end << ", utf8 "
                              << r.utf8 << ", input: " << std::string(data.begin(), data.end());
-    const Outcome part = ReadObject(data, r, false, false), refPart = ReadObject(data, r, false, true);
-    EXPECT_EQ(part, refPart) << "Parse, offset " << r.offset << ", end " << r.end
+    const Outcome filled = ReadObject(data, r, false, false), refFilled = ReadObject(data, r, false, true);
+    EXPECT_EQ(filled, refFilled) << "Parse, offset " << r.offset << ", end " << r.end
                              << ", input: " << std::string(data.begin(), data.end());
     const Outcome whole = ReadObject(data, r, true, false), refWhole = ReadObject(data, r, true, true);
     EXPECT_EQ(whole, refWhole) << "Parse to the end, offset " << r.offset
                                << ", input: " << std::string(data.begin(), data.end());
-    return root == refRoot && part == refPart && whole == refWhole;
+    return root == refRoot && filled == refFilled && whole == refWhole;
 }
 
 bool AgreeOn(const std::string& input, bool utf8 = true) {
