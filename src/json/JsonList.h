@@ -70,11 +70,17 @@ public:
     }
 
     // Gives a large block back for one just big enough, when more than an eighth of it is unused
-    // (the parser calls it on each container it completes).
-    void ShrinkToFit() {
+    // (the parser calls it on each container it completes). Without memory for the smaller
+    // block the list stays as it is: a read that succeeded does not fail here.
+    void ShrinkToFit() noexcept {
         if (FCapacity <= 8 || FCapacity - FCount <= FCount / 8) return;
         const uint32_t capacity = FCount < 8 ? 8 : FCount;
-        auto* p = static_cast<T*>(detail::AllocateNode(capacity * sizeof(T)));
+        T* p;
+        try {
+            p = static_cast<T*>(detail::AllocateNode(capacity * sizeof(T)));
+        } catch (const std::bad_alloc&) {
+            return;
+        }
         std::memcpy(p, FHeap, FCount * sizeof(T));
         ReleaseStorage();
         FHeap = p;

@@ -5,8 +5,10 @@
 // Sizes up to kMaxPooledSize are served from free lists carved out of 64 KiB slabs; freeing
 // a node puts it back on the freeing thread's list for its size, so `delete` of any single node
 // keeps working, and a node may be freed on another thread than the one that made it. Slabs
-// are kept for reuse for the life of the process. Under AddressSanitizer the pool is bypassed,
-// so every node is a separate allocation and each ownership mistake is reported.
+// are never given back: their blocks are reused by the thread whose free lists hold them, and a
+// thread that ends takes its free blocks out of use (a program that runs many short-lived
+// threads each building large documents keeps that memory). Under AddressSanitizer the pool is
+// bypassed, so every node is a separate allocation and each ownership mistake is reported.
 #pragma once
 
 #include <cstddef>

@@ -49,7 +49,7 @@ int32_t ReadUtf8Sequence(const uint8_t* data, int32_t p, int32_t range, uint32_t
     } else {
         throw EJSONException(rtl::Format(SUTF8InvalidHeaderByte, {p}));
     }
-    if (p + n - 1 >= range) throw EJSONException(rtl::Format(SUTF8Start, {p}));
+    if (n > range - p) throw EJSONException(rtl::Format(SUTF8Start, {p})); // p + n - 1 not below range
     uint32_t cp = b & (0x7F >> n);
     for (int32_t k = 1; k < n; ++k) {
         const uint8_t c = data[p + k];
@@ -77,7 +77,9 @@ TJSONByteReader::TJSONByteReader(const TBytes& Data, int32_t Offset, int32_t Ran
 }
 
 void TJSONByteReader::SkipByteOrderMark() noexcept {
-    if (FOffset >= 0 && FOffset + 3 < FRange && static_cast<size_t>(FOffset) + 3 <= FData.size() &&
+    // In 64 bits: any offsets may be given, also ones near the limits of 32 bits.
+    const int64_t offset = FOffset;
+    if (offset >= 0 && offset + 3 < FRange && static_cast<uint64_t>(offset) + 3 <= FData.size() &&
         FData[FOffset] == 0xEF && FData[FOffset + 1] == 0xBB && FData[FOffset + 2] == 0xBF) {
         FIsUTF8 = true;
         FOffset += 3;
@@ -87,7 +89,7 @@ void TJSONByteReader::SkipByteOrderMark() noexcept {
 bool TJSONByteReader::Empty() const noexcept { return FOffset >= FRange && FUtf8offset >= FUtf8length; }
 
 bool TJSONByteReader::HasMore(int32_t Size) const noexcept {
-    return FOffset + Size < FRange || FUtf8offset + Size < FUtf8length;
+    return int64_t{FOffset} + Size < FRange || int64_t{FUtf8offset} + Size < FUtf8length;
 }
 
 uint8_t TJSONByteReader::PeekByte() {
@@ -97,7 +99,7 @@ uint8_t TJSONByteReader::PeekByte() {
     if (!FIsUTF8 || b < 0x80) return b;
     // Translate the character into the ASCII text of its escape.
     uint32_t cp;
-    const int32_t range = FRange < static_cast<int32_t>(FData.size()) ? FRange : static_cast<int32_t>(FData.size());
+    const int32_t range = static_cast<uint64_t>(FRange) < FData.size() ? FRange : static_cast<int32_t>(FData.size());
     const int32_t n = detail::ReadUtf8Sequence(FData.data(), FOffset, range, cp);
     auto put = [this](int at, uint32_t unit) {
         FUtf8data[at] = '\\';
@@ -144,7 +146,7 @@ constexpr HexTable kHex;
 inline bool IsDigit(uint8_t b) { return static_cast<uint8_t>(b - '0') < 10; }
 struct WhitespaceTable {
     bool is[256];
-    constexpr WhitespaceTable() : is() { is[' '] = is['\n'] = is['\r'] = is['\t'] = true; }
+    constexpr WhitespaceTable() : is() { is[0x20] = is[0x0A] = is[0x0D] = is[0x09] = true; }
 };
 constexpr WhitespaceTable kWhitespace;
 
@@ -256,7 +258,7 @@ inline int32_t SkipWhitespaceBytes(const uint8_t* data, int32_t pos, int32_t end
 #if defined(__SSE2__)
         // Indented text has long runs of blanks: look at 16 bytes at a time once a run began.
         // Why this is safe: each load lies within [pos, end).
-        while (pos + 16 <= end) {
+        while (end - pos >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
             const __m128i ws = _mm_or_si128(
                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
@@ -292,7 +294,7 @@ inline int32_t ScanPlainRun(const uint8_t* data, int32_t pos, int32_t end, bool 
     // Why this is safe: every 16-byte load lies within [pos, end), which is inside the input.
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
-    while (pos + 16 <= end) {
+    while (end - pos >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
         int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
         if (utf8) mask |= _mm_movemask_epi8(v);
@@ -312,12 +314,12 @@ inline int32_t ScanPlainRun(const uint8_t* data, int32_t pos, int32_t end, bool 
 // and every malformed sequence (which raises), go through the full reader.
 inline int32_t DecodeCharacter(const uint8_t* data, int32_t p, int32_t end, char16_t* w, int& units) {
     const uint8_t b = data[p];
-    if (b >= 0xC2 && b <= 0xDF && p + 1 < end && (data[p + 1] & 0xC0) == 0x80) {
+    if (b >= 0xC2 && b <= 0xDF && end - p > 1 && (data[p + 1] & 0xC0) == 0x80) {
         w[0] = static_cast<char16_t>(((b & 0x1F) << 6) | (data[p + 1] & 0x3F));
         units = 1;
         return 2;
     }
-    if (b >= 0xE1 && b <= 0xEF && b != 0xED && p + 2 < end && (data[p + 1] & 0xC0) == 0x80 &&
+    if (b >= 0xE1 && b <= 0xEF && b != 0xED && end - p > 2 && (data[p + 1] & 0xC0) == 0x80 &&
         (data[p + 2] & 0xC0) == 0x80) {
         w[0] = static_cast<char16_t>(((b & 0x0F) << 12) | ((data[p + 1] & 0x3F) << 6) | (data[p + 2] & 0x3F));
         units = 1;
@@ -343,12 +345,14 @@ int32_t ReadStringText(Cursor& c, TJSONTextBuffer& text) {
     int32_t runStart = c.pos;
     bool decoding = false; // the text is being collected in c.scratch
 
-    // Stores what was read so far (also when a failure or an exception ends the string).
+    // Stores what was read so far (also when a failure or an exception ends the string). The run
+    // is taken into the scratch text once, so that calling it again stores the same text.
     auto finish = [&](int32_t runEnd) {
         if (!decoding) {
             text.Assign8(data + runStart, static_cast<size_t>(runEnd - runStart));
         } else {
             c.scratch.AppendWidened(data + runStart, static_cast<size_t>(runEnd - runStart));
+            runStart = runEnd;
             text.Assign(c.scratch.View());
         }
     };
@@ -396,7 +400,7 @@ int32_t ReadStringText(Cursor& c, TJSONTextBuffer& text) {
                 case 't': unit = u'\t'; break;
                 case 'u': {
                     ++c.pos;
-                    if (c.pos + 3 >= c.end) {
+                    if (c.end - c.pos <= 3) { // fewer than four bytes left
                         runStart = c.pos;
                         finish(c.pos);
                         return c.Failure();
@@ -483,7 +487,7 @@ int32_t ReadJsonString(Cursor& c, TJSONAncestor* parent) {
 inline int32_t DigitRun(const uint8_t* data, int32_t pos, int32_t end) {
 #if defined(__SSE2__)
     // Why this is safe: each load lies within [pos, end).
-    while (pos + 16 <= end) {
+    while (end - pos >= 16) {
         const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)), _mm_set1_epi8('0'));
         const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
         const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFFu;
@@ -526,6 +530,9 @@ int32_t ReadNumberText(Cursor& c, TJSONNumber* number) {
     }
     // Fraction and exponent digit runs: at least one digit; the input may end right after one.
     auto fractionOrExponentDigits = [&]() -> bool {
+        // The exponent's sign position looked at a non-ASCII character: it reads as a backslash,
+        // so no digit follows (the bytes after the character are not this number's).
+        if (c.pending) return false;
         const int32_t first = c.pos;
         digitRun();
         if (c.pos == first) {
@@ -617,7 +624,7 @@ int32_t ReadJsonNumber(Cursor& c, TJSONAncestor* parent) {
 // A literal: all its letters must be in the input (the look-ahead the grammar asks for), then
 // the letters after the first must follow in order. False at the first that fails.
 bool ReadLiteral(Cursor& c, const char* rest, int32_t restLength) {
-    if (!(c.pos + restLength < c.end)) return false;
+    if (c.end - c.pos <= restLength) return false;
     ++c.pos;
     for (; *rest != '\0'; ++rest) {
         if (c.Peek() != static_cast<uint8_t>(*rest)) return false;
@@ -767,7 +774,7 @@ int32_t ReadJsonArray(Cursor& c, TJSONAncestor* parent, int depth) {
 }
 
 void SkipByteOrderMark(Cursor& c) {
-    if (c.pos + 3 < c.end && c.data[c.pos] == 0xEF && c.data[c.pos + 1] == 0xBB && c.data[c.pos + 2] == 0xBF)
+    if (c.end - c.pos > 3 && c.data[c.pos] == 0xEF && c.data[c.pos + 1] == 0xBB && c.data[c.pos + 2] == 0xBF)
         c.pos += 3;
 }
 

@@ -33,14 +33,14 @@ struct EscapeTable {
     constexpr EscapeTable() : code() {
         for (int c = 0; c < 0x20; ++c) code[c] = 'u';
         for (int c = 0x80; c < 0x100; ++c) code[c] = 'u';
-        code['\b'] = 'b';
-        code['\t'] = 't';
-        code['\n'] = 'n';
-        code['\f'] = 'f';
-        code['\r'] = 'r';
-        code['"'] = '"';
-        code['/'] = '/';
-        code['\\'] = '\\';
+        code[0x08] = 'b';
+        code[0x09] = 't';
+        code[0x0A] = 'n';
+        code[0x0C] = 'f';
+        code[0x0D] = 'r';
+        code[0x22] = '"';
+        code[0x2F] = '/';
+        code[0x5C] = '\\';
     }
 };
 constexpr EscapeTable kEscape;
@@ -369,7 +369,13 @@ int64_t Estimate(const TJSONAncestor* node) {
         return text.IsNull() ? 4 : 6 * static_cast<int64_t>(text.Length()) + 2;
     }
     case TJSONKind::Number:
-        return static_cast<int64_t>(TJsonAccess::Text(static_cast<const TJSONString*>(node)).Length());
+        // The length of the text, which is ASCII; should AddChar have put another character in it,
+        // ToBytes escapes that character, and the estimate counts the escape so as to stay a bound.
+        return TJsonAccess::Text(static_cast<const TJSONString*>(node)).Visit([](const auto* p, size_t n) {
+            for (size_t i = 0; i < n; ++i)
+                if (p[i] >= 0x80) return static_cast<int64_t>(EscapedLength(p, n));
+            return static_cast<int64_t>(n);
+        });
     case TJSONKind::Bool:
     case TJSONKind::True:
     case TJSONKind::False: return TJsonAccess::BoolValue(static_cast<const TJSONBool*>(node)) ? 4 : 5;
@@ -476,7 +482,9 @@ int32_t TJSONAncestor::EstimatedByteSize() const {
 
 int32_t TJSONAncestor::ToBytes(TBytes& Data, int32_t Offset) const {
     if (Offset < 0 || static_cast<size_t>(Offset) > Data.size()) rtl::RaiseArgumentOutOfRange();
-    FixedBytes out(Data.data() + Offset, Data.data() + Data.size());
+    // The result is a 32-bit offset: bytes from index 2^31 up are out of range like the end.
+    const size_t room = Data.size() < size_t{INT32_MAX} ? Data.size() : size_t{INT32_MAX};
+    FixedBytes out(Data.data() + Offset, Data.data() + room);
     WriteBytes(out, this);
     return static_cast<int32_t>(out.Pos() - Data.data());
 }

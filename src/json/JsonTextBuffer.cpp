@@ -69,7 +69,7 @@ inline bool PackNibbles32(const uint8_t* p, size_t n, bool check, uint64_t& low,
         const uint32_t needed = (1u << n) - 1;
         if ((valid & needed) != needed) return false;
     }
-    // Characters past n are packed too; they are never read back.
+    // Characters past n are packed too; they are never read back, and Append overwrites them.
     const __m128i packed = _mm_packus_epi16(PairCodes(NibbleCodes(a)), PairCodes(NibbleCodes(b)));
     low = static_cast<uint64_t>(_mm_cvtsi128_si64(packed));
     high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(packed, 8)));
@@ -116,7 +116,7 @@ void TJSONTextBuffer::SetNull() noexcept {
 
 uint8_t* TJSONTextBuffer::NewHeap(uint8_t mode, size_t capacity, size_t length) {
     const size_t unit = mode == kHeap16 ? 2 : 1;
-    if (capacity > UINT32_MAX / 2) throw std::bad_alloc();
+    if (capacity > kMaxCapacity) throw std::bad_alloc();
     // Short texts share the node pools; longer ones come from the system.
     auto* block = static_cast<uint8_t*>(detail::AllocateNode(kHeapHeader + capacity * unit));
     const auto cap = static_cast<uint32_t>(capacity);
@@ -224,7 +224,11 @@ void TJSONTextBuffer::Append(char16_t c) {
         return;
     }
     if (mode == kNibble && c < 0x100 && kNibbleCode.code[c] != kNoNibble && n < kNibbleMax) {
-        FBytes[1 + n / 2] |= static_cast<uint8_t>(kNibbleCode.code[c] << ((n & 1) * 4));
+        // The half bytes past the text are not always zero (a text packed straight from the input
+        // packs the characters after it too), so the new one is written, never or-ed in.
+        uint8_t& pair = FBytes[1 + n / 2];
+        const uint8_t code = kNibbleCode.code[c];
+        pair = (n & 1) ? static_cast<uint8_t>((pair & 0x0F) | (code << 4)) : code;
         SetHeader(kNibble, n + 1);
         return;
     }
@@ -241,12 +245,17 @@ void TJSONTextBuffer::Append(char16_t c) {
             return;
         }
     }
-    // Otherwise: rebuild with room to grow geometrically, so appends stay amortised O(1).
+    // Otherwise: rebuild with room to grow geometrically, so appends stay amortised O(1). The new
+    // storage is made before the old is released: without memory the text stays as it was.
     String text = ToString();
     text.push_back(c);
-    const size_t capacity = text.size() < 16 ? text.size() : text.size() * 2;
-    SetNull();
-    Store16(text.data(), text.size(), capacity);
+    size_t capacity = text.size() < 16 ? text.size() : text.size() * 2;
+    if (capacity > kMaxCapacity) capacity = text.size() > kMaxCapacity ? text.size() : kMaxCapacity;
+    TJSONTextBuffer rebuilt;
+    rebuilt.Store16(text.data(), text.size(), capacity);
+    Release();
+    std::memcpy(FBytes, rebuilt.FBytes, sizeof FBytes);
+    rebuilt.FBytes[0] = kNull; // the storage is this buffer's now
 }
 
 String TJSONTextBuffer::ToString() const {

@@ -101,6 +101,7 @@ private:
     static constexpr size_t kNibbleMax = kPayload * 2;
     static constexpr size_t kInline16Max = kPayload / 2;
     static constexpr size_t kHeapHeader = 8; // capacity (uint32), then padding to keep units aligned
+    static constexpr size_t kMaxCapacity = UINT32_MAX / 2; // units in a heap block
 
     uint8_t Mode() const noexcept { return FBytes[0] & 7; }
     size_t InlineLength() const noexcept { return FBytes[0] >> 3; }

@@ -25,9 +25,9 @@ TJSONString::TJSONString(const String& Value) : TJSONValue(TJSONKind::String) { 
 void TJSONString::AddChar(rtl::Char Ch) { FStrBuffer.Append(Ch); }
 
 TJSONString* TJSONString::Clone() const {
-    auto* copy = new TJSONString();
-    copy->FStrBuffer.AssignFrom(FStrBuffer);
-    return copy;
+    std::unique_ptr<TJSONString> copy(new TJSONString());
+    copy->FStrBuffer.AssignFrom(FStrBuffer); // may need memory for a long text
+    return copy.release();
 }
 
 namespace {
@@ -54,9 +54,9 @@ TJSONNumber::TJSONNumber(int64_t Value) : TJSONString(TJSONKind::Number) { Assig
 TJSONNumber::TJSONNumber(const String& Value) : TJSONString(TJSONKind::Number) { FStrBuffer.Assign(Value); }
 
 TJSONNumber* TJSONNumber::Clone() const {
-    auto* copy = new TJSONNumber();
+    std::unique_ptr<TJSONNumber> copy(new TJSONNumber());
     copy->FStrBuffer.AssignFrom(FStrBuffer);
-    return copy;
+    return copy.release();
 }
 
 double TJSONNumber::AsDouble() const { return ScanJsonNumber(FStrBuffer.ToString()); }
@@ -119,8 +119,12 @@ void TJSONPair::AppendChild(TJSONAncestor* Child) {
 
 TJSONPair* TJSONPair::Clone() const {
     std::unique_ptr<TJSONString> name(FJsonString != nullptr ? FJsonString->Clone() : nullptr);
-    TJSONValue* value = FJsonValue != nullptr ? FJsonValue->Clone() : nullptr;
-    return new TJSONPair(name.release(), value);
+    std::unique_ptr<TJSONValue> value(FJsonValue != nullptr ? FJsonValue->Clone() : nullptr);
+    // The pair's memory is taken before the copies are handed over, so a failure there frees them.
+    auto* pair = new TJSONPair();
+    pair->FJsonString = name.release();
+    pair->FJsonValue = value.release();
+    return pair;
 }
 
 // ---------------------------------------------------------------------------------------------

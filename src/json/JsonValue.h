@@ -12,6 +12,10 @@
 // - A pair lacking its name or its value (only `new TJSONPair()` makes one; a failed
 //   TJSONObject::Parse removes its incomplete last member) has the empty ToString text, writes
 //   no bytes and is estimated at 0 bytes; its Clone lacks the same parts; lookups by name skip it.
+// - Value() of a number text of 12 or more characters without '.' that is no 64-bit integer (an
+//   exponent, more digits than 64 bits hold) is read as a floating number instead of raising.
+// - A number text holding characters above U+007F (only AddChar can put them there) keeps the
+//   byte form 7-bit: ToBytes escapes them as in strings, and EstimatedByteSize counts the escapes.
 // - The text forms and Clone recurse once per level of nesting; the parser limits the depth of
 //   what it builds (see JsonParser.h), code that builds deeper trees must mind its stack.
 #pragma once
@@ -191,6 +195,9 @@ public:
     int64_t AsInt64() const;
 
     bool Null() const override { return false; }
+    // A text of 12 or more characters without '.' that is a 64-bit integer: its decimal digits
+    // (leading zeros dropped). Otherwise the double of the text in the general format with 15
+    // digits and the user's decimal separator.
     String Value() const override;
     TJSONNumber* Clone() const override;
     String ClassName() const override { return u"TJSONNumber"; }

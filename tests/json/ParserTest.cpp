@@ -295,6 +295,10 @@ TEST(Parser, ObjectParseResults) {
         {R"({"a":)", -5},
         {R"({"a":1,)", -7},
         {"{}\xC3\xA9", -2}, // the object ended before the character it looked at
+        // Where an exponent's sign may stand, a non-ASCII character reads as a backslash: the
+        // number fails there, past the character, and the digit after it is not the number's.
+        {"{\"a\":1e\xC3\xA9" "5}", -9},
+        {"{\"a\":1E\xE2\x82\xAC" "5}", -10},
     };
     for (const auto& c : cases) {
         TJSONObject o;
@@ -325,6 +329,7 @@ TEST(Parser, ObjectParseAppendsAndKeepsOnlyCompleteMembers) {
         {R"({"b":2,"c":"un)", R"({"x":0,"b":2,"c":"un"})"}, // the value was begun: it stays
         {R"({"b":{"c":1,"d":})", R"({"x":0,"b":{"c":1}})"}, // every level is cleaned
         {R"({"b":-)", R"({"x":0,"b":-})"},
+        {"{\"b\":1e\xC3\xA9" "5}", R"({"x":0,"b":1e})"},
     };
     for (const auto& c : cases) {
         TJSONObject o;
@@ -415,4 +420,38 @@ TEST(Parser, MalformedUtf8AfterANumberKeepsItsText) {
     TJSONObject o;
     EXPECT_THROW(o.Parse(Bytes("{\"age\":3\xDA,\"x\":1}"), 0), EJSONException);
     EXPECT_EQ(o.ToJSON(), u"{\"age\":3}");
+}
+
+TEST(Parser, ParsedTextsGrowWithAddChar) {
+    // Texts read from a longer input are stored in every form (inline, packed two characters a
+    // byte, in a heap block); each takes further characters as a text built by AddChar alone.
+    const std::string padding(40, ' ');
+    const std::string texts[] = {"7", "-12.5e+3", "12345678901234", "-1234567890.1234567890e+12", "abc",
+                                 "abcdefghijklmn", std::string(30, 'q')};
+    const String more[] = {u"0", u"e", u"x", u"\u00E9", u"\u4E09"};
+    for (const auto& text : texts) {
+        const bool number = text[0] == '-' || (text[0] >= '0' && text[0] <= '9');
+        const std::string element = number ? text : "\"" + text + "\"";
+        for (const auto& m : more) {
+            std::unique_ptr<TJSONValue> root(TJSONObject::ParseJSONValue("[" + element + ",1]" + padding));
+            ASSERT_NE(root, nullptr) << text;
+            auto* s = static_cast<TJSONString*>(static_cast<TJSONArray*>(root.get())->Get(0));
+            for (char16_t u : m) s->AddChar(u);
+            const String grown = String(text.begin(), text.end()) + m;
+            EXPECT_EQ(s->ToString(), number ? grown : u"\"" + grown + u"\"") << text;
+        }
+    }
+}
+
+TEST(ByteReader, OffsetsNearThe32BitLimits) {
+    const TBytes data = Bytes("\xEF\xBB\xBF{}");
+    TJSONByteReader r(data, 0, 5, true);
+    EXPECT_FALSE(r.HasMore(INT32_MAX));
+    EXPECT_TRUE(r.HasMore(1)); // the mark was skipped: "{}" is left
+    EXPECT_FALSE(r.HasMore(2));
+    // An offset beyond the data and an end index at the limit: nothing is read, no mark skipped.
+    TJSONByteReader far(data, INT32_MAX - 2, INT32_MAX, true);
+    EXPECT_EQ(far.Offset(), INT32_MAX - 2);
+    EXPECT_FALSE(far.HasMore(INT32_MAX));
+    EXPECT_EQ(far.PeekByte(), 0);
 }

@@ -125,6 +125,30 @@ TEST(TextForms, ToBytesNeverWritesPastTheEnd) {
     EXPECT_EQ(TJSONNull().ToBytes(small, 0), 4);
 }
 
+TEST(TextForms, TheEstimateBoundsANumberTextThatIsNotAscii) {
+    // Only AddChar can put such characters into a number; ToBytes escapes them to stay 7-bit, and
+    // the estimate counts the escapes, so a buffer of the estimated size is always enough.
+    struct Case {
+        String text;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {u"12", "12"},
+        {u"1\u00E9", "1\\u00E9"},
+        {u"1\"", "1\""}, // ASCII is written as it stands, as in every number text
+        {String(u"2") + u'\u4E09' + u'"', "2\\u4E09\\\""},
+    };
+    for (const auto& c : cases) {
+        TJSONNumber n;
+        for (char16_t u : c.text) n.AddChar(u);
+        TBytes buf(static_cast<size_t>(n.EstimatedByteSize()));
+        ASSERT_GE(buf.size(), c.bytes.size()) << c.bytes;
+        const int32_t end = n.ToBytes(buf, 0);
+        EXPECT_EQ(std::string(buf.begin(), buf.begin() + end), c.bytes);
+        EXPECT_EQ(rtl::Utf8Encode(n.ToJSON()), c.bytes);
+    }
+}
+
 TEST(TextForms, FormatJsonNumberWorkedResults) {
     struct Case {
         double value;
