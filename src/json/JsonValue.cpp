@@ -64,9 +64,20 @@ int32_t TJSONNumber::AsInt() const { return rtl::StrToInt(FStrBuffer.ToString())
 int64_t TJSONNumber::AsInt64() const { return rtl::StrToInt64(FStrBuffer.ToString()); }
 
 String TJSONNumber::Value() const {
-    const String text = FStrBuffer.ToString();
+    // Short texts (all that a parsed number holds, but for long digit strings) are read from a
+    // copy on the stack rather than a new string.
+    char16_t local[32];
+    String owned;
+    StringView text = FStrBuffer.Visit([&](const auto* p, size_t n) -> StringView {
+        if (n > sizeof local / sizeof local[0]) {
+            owned.assign(p, p + n);
+            return owned;
+        }
+        for (size_t i = 0; i < n; ++i) local[i] = p[i];
+        return StringView(local, n);
+    });
     // Long integer texts keep all their digits: a double would round them to 15.
-    if (text.size() >= 12 && text.find(JsonNumberFormat().DecimalSeparator) == String::npos) {
+    if (text.size() >= 12 && text.find(JsonNumberFormat().DecimalSeparator) == StringView::npos) {
         int64_t v;
         if (rtl::TryStrToInt64(text, v)) return rtl::IntToStr(v);
         // Not a 64-bit integer (an exponent, too many digits): read as a floating number below.

@@ -19,10 +19,17 @@ String FloatToStrGeneral(double value, int precision, const TFormatSettings& fs)
     if (precision < 1) precision = 1;
     if (precision > 17) precision = 17;
 
-    // d.ddddde±XX, correctly rounded to `precision` significant digits.
+    // d.ddddde±XX, correctly rounded to `precision` significant digits. The shortest text that
+    // reads back as the value is quicker to make; when it has no more digits than asked for, it
+    // is that rounding already (the value lies within half a unit of its last binary place of
+    // it, far less than half a step of the decimal digits asked for, up to 15).
     char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific,
-                                   precision - 1);
+    const double magnitude = std::fabs(value);
+    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+    int shortestDigits = 0;
+    for (const char* q = buf; q < res.ptr && *q != 'e'; ++q) shortestDigits += *q != '.';
+    if (shortestDigits > precision || precision > 15)
+        res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision - 1);
     char digits[20];
     int k = 0;
     const char* p = buf;
@@ -68,7 +75,14 @@ namespace {
 // Checks the grammar and copies the number into `out` as plain C-locale text without its sign.
 // Returns false for text that is no number; `decimalExponent` estimates the magnitude's power of
 // ten, to tell an overflow from an underflow.
-bool NormalizeNumber(StringView s, char16_t separator, std::string& out, bool& negative, long& decimalExponent) {
+// Where NormalizeNumber writes: the text is never longer than its input.
+struct NumberText {
+    char* data;
+    size_t size = 0;
+    void push_back(char c) { data[size++] = c; }
+};
+
+bool NormalizeNumber(StringView s, char16_t separator, NumberText& out, bool& negative, long& decimalExponent) {
     size_t i = 0, n = s.size();
     while (i < n && s[i] == u' ') ++i;
     while (n > i && s[n - 1] == u' ') --n;
@@ -116,16 +130,18 @@ bool NormalizeNumber(StringView s, char16_t separator, std::string& out, bool& n
 }
 
 template <class F> bool TryTextToFloatImpl(StringView s, F& value, const TFormatSettings& fs) {
-    std::string text;
-    text.reserve(s.size());
+    char small[64]; // number texts are short: no allocation for them
+    std::string large;
+    if (s.size() > sizeof small) large.resize(s.size());
+    NumberText text{s.size() > sizeof small ? large.data() : small};
     bool negative;
     long decimalExponent;
     if (!NormalizeNumber(s, fs.DecimalSeparator, text, negative, decimalExponent)) return false;
     F v{};
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    const auto res = std::from_chars(text.data, text.data + text.size, v, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
         v = decimalExponent > 0 ? std::numeric_limits<F>::infinity() : F(0);
-    } else if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+    } else if (res.ec != std::errc() || res.ptr != text.data + text.size) {
         return false;
     }
     value = negative ? -v : v;

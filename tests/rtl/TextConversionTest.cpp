@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace rtl;
 
@@ -196,4 +199,28 @@ TEST(Strings, TrimRemovesBlanksAndControlCharactersAtBothEnds) {
     EXPECT_EQ(Trim(u" \r\n\t x y \x01"), u"x y");
     EXPECT_EQ(Trim(u"   "), u"");
     EXPECT_EQ(Trim(u"\u3000x\u3000"), u"\u3000x\u3000"); // only characters up to U+0020
+}
+
+TEST(FloatConv, GeneralFormatAgreesWithPlainRoundingOnRandomValues) {
+    // The shortest round-trip digits stand in for the rounding when they are few enough; compare
+    // with rounding through printf-style digits on values of every magnitude.
+    const TFormatSettings fs = TFormatSettings::Invariant();
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        double v;
+        if (i % 2 == 0) {
+            uint64_t bits = state & 0x7FEFFFFFFFFFFFFFull; // finite, any exponent
+            std::memcpy(&v, &bits, sizeof v);
+        } else {
+            v = static_cast<double>(static_cast<int64_t>(state % 2000000000)) / 1000.0; // short decimals
+        }
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.14e", v);
+        const double rounded = std::strtod(buf, nullptr);
+        // Both must denote the same 15-digit value.
+        const String text = FloatToStrGeneral(v, 15, fs);
+        const std::string narrow(text.begin(), text.end());
+        ASSERT_EQ(std::strtod(narrow.c_str(), nullptr), rounded) << buf << " -> " << narrow;
+    }
 }
