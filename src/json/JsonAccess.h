@@ -21,7 +21,6 @@ struct TJsonAccess {
     static TJSONValueList& Elements(TJSONArray* a) noexcept { return a->FElements; }
     static const TJSONValueList& Elements(const TJSONArray* a) noexcept { return a->FElements; }
     static TJSONValue* TakeFirst(TJSONArray* a) { return a->TakeFirst(); }
-    static void AppendChild(TJSONAncestor* parent, TJSONAncestor* child) { parent->AppendChild(child); }
     static void SetName(TJSONPair* p, TJSONString* name) noexcept { p->FJsonString = name; }
     static void SetValue(TJSONPair* p, TJSONValue* value) noexcept { p->FJsonValue = value; }
 };

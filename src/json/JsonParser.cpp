@@ -676,6 +676,13 @@ int32_t ReadJsonValue(Cursor& c, TJSONAncestor* parent, int depth) {
     }
 }
 
+// Consumes a closing bracket and the whitespace after it; the read result of the container.
+inline int32_t CloseContainer(Cursor& c) {
+    ++c.pos;
+    SkipJsonWhitespace(c);
+    return c.Success();
+}
+
 int32_t ReadJsonMember(Cursor& c, TJSONObject* object, int depth) {
     auto* pair = Attach(object, new TJSONPair());
     const int32_t r = ReadJsonString(c, pair);
@@ -715,9 +722,7 @@ int32_t ReadJsonObject(TJSONObject* target, Cursor& c, int depth) {
     SkipJsonWhitespace(c);
     if (c.Empty()) return c.Failure();
     if (c.Peek() == '}') {
-        ++c.pos;
-        SkipJsonWhitespace(c);
-        return c.Success();
+        return CloseContainer(c);
     }
     IncompleteMemberGuard guard(target);
     for (;;) {
@@ -731,11 +736,9 @@ int32_t ReadJsonObject(TJSONObject* target, Cursor& c, int depth) {
             SkipJsonWhitespace(c);
             if (c.Empty() || c.Peek() == '}') return c.Failure(); // no comma before the brace
         } else if (b == '}') {
-            ++c.pos;
-            SkipJsonWhitespace(c);
             guard.Completed();
             TJsonAccess::Members(target).ShrinkToFit();
-            return c.Success();
+            return CloseContainer(c);
         } else {
             return c.Failure();
         }
@@ -749,9 +752,7 @@ int32_t ReadJsonArray(Cursor& c, TJSONAncestor* parent, int depth) {
     auto* array = Attach(parent, new TJSONArray());
     SkipJsonWhitespace(c);
     if (!c.Empty() && c.Peek() == ']') {
-        ++c.pos;
-        SkipJsonWhitespace(c);
-        return c.Success();
+        return CloseContainer(c);
     }
     for (;;) {
         SkipJsonWhitespace(c);
@@ -763,10 +764,8 @@ int32_t ReadJsonArray(Cursor& c, TJSONAncestor* parent, int depth) {
         if (b == ',') {
             ++c.pos;
         } else if (b == ']') {
-            ++c.pos;
-            SkipJsonWhitespace(c);
             TJsonAccess::Elements(array).ShrinkToFit();
-            return c.Success();
+            return CloseContainer(c);
         } else {
             return c.Failure();
         }
