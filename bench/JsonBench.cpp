@@ -80,7 +80,8 @@ Bytes ReadFile(const std::string& path) {
     const std::streamoff size = in.tellg();
     Bytes bytes(static_cast<size_t>(size));
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) throw std::runtime_error("cannot read " + path);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw std::runtime_error("cannot read " + path);
     return bytes;
 }
 
@@ -122,7 +123,8 @@ double RunBatch(Task& t, int count) {
 // Minor page faults (first touches of fresh memory) during one iteration.
 long FaultsOfOne(Task& t) {
     if (t.before) t.before();
-    struct rusage r0 {}, r1 {};
+    struct rusage r0 {
+    }, r1{};
     getrusage(RUSAGE_SELF, &r0);
     t.body();
     getrusage(RUSAGE_SELF, &r1);
@@ -148,8 +150,9 @@ std::vector<Timing> Measure(std::vector<Task>& tasks, const Settings& s, int min
     for (size_t i = 0; i < n; ++i) {
         RunOnce(tasks[i]); // warm-up: caches, pools, lazily grown buffers
         const double t = std::max(RunOnce(tasks[i]), 1e-9);
-        batch[i] = tasks[i].batch > 0 ? tasks[i].batch
-                                      : static_cast<int>(std::clamp(std::ceil(s.minSample / t), 1.0, 10000.0));
+        batch[i] = tasks[i].batch > 0
+                       ? tasks[i].batch
+                       : static_cast<int>(std::clamp(std::ceil(s.minSample / t), 1.0, 10000.0));
     }
     std::vector<std::vector<double>> samples(n);
     const auto start = Clock::now();
@@ -162,8 +165,7 @@ std::vector<Timing> Measure(std::vector<Task>& tasks, const Settings& s, int min
         if (round + 1 >= minRounds && elapsed >= budget) break;
     }
     std::vector<Timing> out;
-    for (size_t i = 0; i < n; ++i)
-        out.push_back({Median(samples[i]), static_cast<int>(samples[i].size())});
+    for (size_t i = 0; i < n; ++i) out.push_back({Median(samples[i]), static_cast<int>(samples[i].size())});
     return out;
 }
 
@@ -278,11 +280,11 @@ std::string Kib(size_t bytes) { return Fixed(static_cast<double>(bytes) / 1024.0
 struct CorpusResult {
     std::string name;
     size_t size = 0;
-    double parse[4] = {};     // seconds, by library index (ours, nlohmann, RapidJSON, simdjson)
-    double parseFull = 0;     // RapidJSON with kParseFullPrecisionFlag
-    double toJson = 0;        // ours
-    double toString = 0;      // ours
-    double write[4] = {};     // peers' writers (index 0 unused)
+    double parse[4] = {}; // seconds, by library index (ours, nlohmann, RapidJSON, simdjson)
+    double parseFull = 0; // RapidJSON with kParseFullPrecisionFlag
+    double toJson = 0;    // ours
+    double toString = 0;  // ours
+    double write[4] = {}; // peers' writers (index 0 unused)
     double walk[4] = {};
     std::optional<MemoryFigure> memory[4];
     size_t outputBytes[5] = {}; // ours ToJSON, ToString, peers
@@ -314,7 +316,8 @@ CorpusResult RunCorpus(const std::string& dir, const std::string& name, const Se
         for (BenchLibrary* l : all) {
             tasks.push_back({l->Name(), nullptr,
                              [l, &input] {
-                                 if (!l->Parse(input)) throw std::runtime_error(l->Name() + " rejects the input");
+                                 if (!l->Parse(input))
+                                     throw std::runtime_error(l->Name() + " rejects the input");
                              },
                              [l] { l->DropTree(); }});
         }
@@ -334,7 +337,8 @@ CorpusResult RunCorpus(const std::string& dir, const std::string& name, const Se
         std::vector<int> slot; // index into outputBytes
         for (int form = 0; form < libs[0]->WriterCount(); ++form) {
             BenchLibrary* l = libs[0].get();
-            tasks.push_back({l->WriterName(form), nullptr, [l, form] { l->Write(form); }, [l] { l->DropOutput(); }});
+            tasks.push_back(
+                {l->WriterName(form), nullptr, [l, form] { l->Write(form); }, [l] { l->DropOutput(); }});
             slot.push_back(form);
         }
         for (int i = 1; i < 4; ++i) {
@@ -392,35 +396,38 @@ CorpusResult RunCorpus(const std::string& dir, const std::string& name, const Se
 void PrintCorpus(const CorpusResult& r) {
     const double b = static_cast<double>(r.size);
     std::printf("### %s (%s MB)\n\n", r.name.c_str(), Fixed(Megabytes(r.size), 2).c_str());
-    std::printf("| operation | json-primer | nlohmann/json | RapidJSON | simdjson | ours/nlohmann | ours/RapidJSON | "
-                "ours/simdjson |\n");
+    std::printf(
+        "| operation | json-primer | nlohmann/json | RapidJSON | simdjson | ours/nlohmann | ours/RapidJSON | "
+        "ours/simdjson |\n");
     std::printf("|---|--:|--:|--:|--:|--:|--:|--:|\n");
     auto row = [&](const char* op, double ours, const double* peers) {
         std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", op, Rate(b, ours).c_str(),
                     Rate(b, peers[1]).c_str(), Rate(b, peers[2]).c_str(), Rate(b, peers[3]).c_str(),
-                    Ratio(peers[1] / ours).c_str(), Ratio(peers[2] / ours).c_str(), Ratio(peers[3] / ours).c_str());
+                    Ratio(peers[1] / ours).c_str(), Ratio(peers[2] / ours).c_str(),
+                    Ratio(peers[3] / ours).c_str());
     };
     row("parse, MB/s", r.parse[0], r.parse);
     row("write: ToJSON vs compact writers, MB/s", r.toJson, r.write);
     row("write: ToString vs compact writers, MB/s", r.toString, r.write);
     row("walk, MB/s", r.walk[0], r.walk);
     std::printf("| tree memory, KiB (ratio: ours/peer bytes) |");
-    for (int i = 0; i < 4; ++i)
-        std::printf(" %s |", r.memory[i] ? Kib(r.memory[i]->bytes).c_str() : "n/a");
+    for (int i = 0; i < 4; ++i) std::printf(" %s |", r.memory[i] ? Kib(r.memory[i]->bytes).c_str() : "n/a");
     for (int i = 1; i < 4; ++i) {
         if (r.memory[0] && r.memory[i])
-            std::printf(" %s |",
-                        Ratio(static_cast<double>(r.memory[0]->bytes) / static_cast<double>(r.memory[i]->bytes))
-                            .c_str());
-        else std::printf(" n/a |");
+            std::printf(" %s |", Ratio(static_cast<double>(r.memory[0]->bytes) /
+                                       static_cast<double>(r.memory[i]->bytes))
+                                     .c_str());
+        else
+            std::printf(" n/a |");
     }
     std::printf("\n\n");
     std::printf("- RapidJSON with kParseFullPrecisionFlag: parse %s MB/s, ours/it %s.\n",
                 Rate(b, r.parseFull).c_str(), Ratio(r.parseFull / r.parse[0]).c_str());
     if (r.memory[0])
-        std::printf("- json-primer tree: %s KiB, of which %s KiB node slabs (%s bytes of tree per input byte).\n",
-                    Kib(r.memory[0]->bytes).c_str(), Kib(r.memory[0]->slabBytes).c_str(),
-                    Fixed(static_cast<double>(r.memory[0]->bytes) / b, 2).c_str());
+        std::printf(
+            "- json-primer tree: %s KiB, of which %s KiB node slabs (%s bytes of tree per input byte).\n",
+            Kib(r.memory[0]->bytes).c_str(), Kib(r.memory[0]->slabBytes).c_str(),
+            Fixed(static_cast<double>(r.memory[0]->bytes) / b, 2).c_str());
     std::printf("- output: ToJSON %zu bytes (UTF-16), ToString %zu bytes (UTF-16), dump() %zu, "
                 "Writer<StringBuffer> %zu, to_string() %zu bytes.\n",
                 r.outputBytes[0], r.outputBytes[1], r.outputBytes[2], r.outputBytes[3], r.outputBytes[4]);
@@ -445,9 +452,10 @@ void PrintTargets(const std::vector<CorpusResult>& results) {
         const double rapidTarget = r.name == "canada.json" ? 1.0 : 0.5;
         std::string mem = "n/a";
         if (r.memory[0] && r.memory[1])
-            mem = Check(static_cast<double>(r.memory[0]->bytes) / static_cast<double>(r.memory[1]->bytes), 1.0,
-                        false);
-        std::printf("| %s | %s | %s | %s | %s |\n", r.name.c_str(), Check(r.parse[1] / r.parse[0], 4.0, true).c_str(),
+            mem = Check(static_cast<double>(r.memory[0]->bytes) / static_cast<double>(r.memory[1]->bytes),
+                        1.0, false);
+        std::printf("| %s | %s | %s | %s | %s |\n", r.name.c_str(),
+                    Check(r.parse[1] / r.parse[0], 4.0, true).c_str(),
                     Check(r.parse[2] / r.parse[0], rapidTarget, true).c_str(),
                     Check(r.write[2] / r.toJson, 1.0, true).c_str(), mem.c_str());
     }
@@ -472,7 +480,8 @@ Bytes Copies(const Bytes& doc, int n) {
 void RunGrowth(const std::string& dir, const Settings& s) {
     const int counts[3] = {1, 4, 16};
     std::printf("## Growth (json-primer; an array of N copies of a corpus)\n\n");
-    std::printf("| corpus | copies | MB | parse ms | parse ms/MB | vs 1x | page faults/MB | ToJSON ms | ToJSON ms/MB | "
+    std::printf("| corpus | copies | MB | parse ms | parse ms/MB | vs 1x | page faults/MB | ToJSON ms | "
+                "ToJSON ms/MB | "
                 "vs 1x | page faults/MB |\n");
     std::printf("|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
     for (const std::string& name : s.corpora) {
@@ -513,31 +522,36 @@ void RunGrowth(const std::string& dir, const Settings& s) {
             const double mb = Megabytes(sizes[i]);
             const double p = tp[i].seconds / mb, w = tw[i].seconds / mb;
             std::printf("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(), counts[i],
-                        Fixed(mb, 1).c_str(), Fixed(tp[i].seconds * 1e3, 1).c_str(), Fixed(p * 1e3, 2).c_str(),
-                        Ratio(p / p1).c_str(), Fixed(static_cast<double>(fp[i]) / mb, 0).c_str(),
-                        Fixed(tw[i].seconds * 1e3, 1).c_str(), Fixed(w * 1e3, 2).c_str(), Ratio(w / w1).c_str(),
-                        Fixed(static_cast<double>(fw[i]) / mb, 0).c_str());
+                        Fixed(mb, 1).c_str(), Fixed(tp[i].seconds * 1e3, 1).c_str(),
+                        Fixed(p * 1e3, 2).c_str(), Ratio(p / p1).c_str(),
+                        Fixed(static_cast<double>(fp[i]) / mb, 0).c_str(),
+                        Fixed(tw[i].seconds * 1e3, 1).c_str(), Fixed(w * 1e3, 2).c_str(),
+                        Ratio(w / w1).c_str(), Fixed(static_cast<double>(fw[i]) / mb, 0).c_str());
         }
         std::fflush(stdout);
     }
-    std::printf("\n- Times are medians of interleaved samples, each sample handling 16 copies' worth of input.\n"
-                "- Page faults: minor faults during one more iteration (first touches of memory fresh from "
-                "the system; glibc maps blocks above its mmap threshold, at most 32 MiB, anew on every call).\n\n");
+    std::printf(
+        "\n- Times are medians of interleaved samples, each sample handling 16 copies' worth of input.\n"
+        "- Page faults: minor faults during one more iteration (first touches of memory fresh from "
+        "the system; glibc maps blocks above its mmap threshold, at most 32 MiB, anew on every call).\n\n");
 }
 
 // =============================================================================================
 // Main
 // =============================================================================================
 int Usage() {
-    std::fprintf(stderr, "usage: json-bench [--data DIR] [--corpus FILE]... [--budget SECONDS] [--no-growth]\n"
-                         "       json-bench --loop parse|write|tostring|walk primer|nlohmann|rapidjson|simdjson FILE N\n");
+    std::fprintf(
+        stderr,
+        "usage: json-bench [--data DIR] [--corpus FILE]... [--budget SECONDS] [--no-growth]\n"
+        "       json-bench --loop parse|write|tostring|walk primer|nlohmann|rapidjson|simdjson FILE N\n");
     return 2;
 }
 
 int Main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--memory-child") return MemoryChild(args[1], args[2]);
-    if (args.size() == 5 && args[0] == "--loop") return LoopChild(args[1], args[2], args[3], std::atoi(args[4].c_str()));
+    if (args.size() == 5 && args[0] == "--loop")
+        return LoopChild(args[1], args[2], args[3], std::atoi(args[4].c_str()));
 
     Settings s;
     const char* env = std::getenv("JP_BENCH_DATA");
@@ -546,14 +560,18 @@ int Main(int argc, char** argv) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (a == "--data" && hasValue) s.dataDir = args[++i];
+        if (a == "--data" && hasValue)
+            s.dataDir = args[++i];
         else if (a == "--corpus" && hasValue) {
             if (!corporaGiven) s.corpora.clear();
             corporaGiven = true;
             s.corpora.push_back(args[++i]);
-        } else if (a == "--budget" && hasValue) s.budget = std::atof(args[++i].c_str());
-        else if (a == "--no-growth") s.growth = false;
-        else return Usage();
+        } else if (a == "--budget" && hasValue)
+            s.budget = std::atof(args[++i].c_str());
+        else if (a == "--no-growth")
+            s.growth = false;
+        else
+            return Usage();
     }
 
     std::printf("Libraries: json-primer (this tree), nlohmann/json %s, RapidJSON %s, simdjson %s.\n",

@@ -20,8 +20,7 @@ void WalkValue(const Json& v, WalkTally& t) {
         break;
     case Json::value_t::array:
         ++t.arrays;
-        for (const Json& e : v.get_ref<const Json::array_t&>())
-            WalkValue(e, t);
+        for (const Json& e : v.get_ref<const Json::array_t&>()) WalkValue(e, t);
         break;
     case Json::value_t::string:
         ++t.scalars;
@@ -78,8 +77,8 @@ private:
 std::unique_ptr<BenchLibrary> MakeNlohmann() { return std::make_unique<Nlohmann>(); }
 
 std::string NlohmannVersion() {
-    return std::to_string(NLOHMANN_JSON_VERSION_MAJOR) + "." + std::to_string(NLOHMANN_JSON_VERSION_MINOR) + "." +
-           std::to_string(NLOHMANN_JSON_VERSION_PATCH);
+    return std::to_string(NLOHMANN_JSON_VERSION_MAJOR) + "." + std::to_string(NLOHMANN_JSON_VERSION_MINOR) +
+           "." + std::to_string(NLOHMANN_JSON_VERSION_PATCH);
 }
 
 } // namespace bench

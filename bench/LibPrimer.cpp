@@ -1,6 +1,5 @@
 // This project's library behind the benchmark interface, through its public API only.
 #include "BenchLibrary.h"
-
 #include "json/JsonNodePool.h"
 #include "json/JsonValue.h"
 
@@ -29,8 +28,7 @@ void WalkValue(const TJSONValue* v, WalkTally& t) {
         break;
     case TJSONKind::Array:
         ++t.arrays;
-        for (const TJSONValue* e : *static_cast<const TJSONArray*>(v))
-            WalkValue(e, t);
+        for (const TJSONValue* e : *static_cast<const TJSONArray*>(v)) WalkValue(e, t);
         break;
     default:
         ++t.scalars;

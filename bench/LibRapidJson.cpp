@@ -24,8 +24,7 @@ void WalkValue(const rapidjson::Value& v, WalkTally& t) {
         break;
     case rapidjson::kArrayType:
         ++t.arrays;
-        for (const auto& e : v.GetArray())
-            WalkValue(e, t);
+        for (const auto& e : v.GetArray()) WalkValue(e, t);
         break;
     case rapidjson::kStringType:
         ++t.scalars;
@@ -33,9 +32,12 @@ void WalkValue(const rapidjson::Value& v, WalkTally& t) {
         break;
     case rapidjson::kNumberType:
         ++t.scalars;
-        if (v.IsDouble()) t.numberSum += v.GetDouble();
-        else if (v.IsInt64()) t.numberSum += static_cast<double>(v.GetInt64());
-        else t.numberSum += static_cast<double>(v.GetUint64());
+        if (v.IsDouble())
+            t.numberSum += v.GetDouble();
+        else if (v.IsInt64())
+            t.numberSum += static_cast<double>(v.GetInt64());
+        else
+            t.numberSum += static_cast<double>(v.GetUint64());
         break;
     case rapidjson::kTrueType:
     case rapidjson::kFalseType:
@@ -57,8 +59,10 @@ public:
     bool Parse(const Bytes& input) override {
         tree_ = std::make_unique<rapidjson::Document>();
         const char* text = reinterpret_cast<const char*>(input.data());
-        if (fullPrecision_) tree_->Parse<rapidjson::kParseFullPrecisionFlag>(text, input.size());
-        else tree_->Parse(text, input.size());
+        if (fullPrecision_)
+            tree_->Parse<rapidjson::kParseFullPrecisionFlag>(text, input.size());
+        else
+            tree_->Parse(text, input.size());
         return !tree_->HasParseError();
     }
     void DropTree() override { tree_.reset(); }
@@ -82,7 +86,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<BenchLibrary> MakeRapidJson(bool fullPrecision) { return std::make_unique<RapidJson>(fullPrecision); }
+std::unique_ptr<BenchLibrary> MakeRapidJson(bool fullPrecision) {
+    return std::make_unique<RapidJson>(fullPrecision);
+}
 
 std::string RapidJsonVersion() { return RAPIDJSON_VERSION_STRING; }
 

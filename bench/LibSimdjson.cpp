@@ -30,8 +30,7 @@ void WalkValue(element v, WalkTally& t) {
         break;
     case element_type::ARRAY:
         ++t.arrays;
-        for (element e : simdjson::dom::array(v))
-            WalkValue(e, t);
+        for (element e : simdjson::dom::array(v)) WalkValue(e, t);
         break;
     case element_type::STRING:
         ++t.scalars;
@@ -98,8 +97,10 @@ private:
 std::unique_ptr<BenchLibrary> MakeSimdjson() { return std::make_unique<Simdjson>(); }
 
 std::string SimdjsonVersion() {
-    return std::to_string(simdjson::SIMDJSON_VERSION_MAJOR) + "." + std::to_string(simdjson::SIMDJSON_VERSION_MINOR) +
-           "." + std::to_string(simdjson::SIMDJSON_VERSION_REVISION) + " (" + simdjson::get_active_implementation()->name() + ")";
+    return std::to_string(simdjson::SIMDJSON_VERSION_MAJOR) + "." +
+           std::to_string(simdjson::SIMDJSON_VERSION_MINOR) + "." +
+           std::to_string(simdjson::SIMDJSON_VERSION_REVISION) + " (" +
+           simdjson::get_active_implementation()->name() + ")";
 }
 
 } // namespace bench

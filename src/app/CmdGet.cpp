@@ -9,12 +9,12 @@
 // not parse exits 1; a file that cannot be read and a usage error exit 2.
 #include "app/CliSupport.h"
 #include "app/Commands.h"
+#include "json/JsonNumber.h"
+#include "json/JsonParser.h"
 #include "rtl/Currency.h"
 #include "rtl/DateTime.h"
 #include "rtl/IntConv.h"
 #include "rtl/Utf8.h"
-#include "json/JsonNumber.h"
-#include "json/JsonParser.h"
 
 #include <climits>
 #include <cstdio>
@@ -33,21 +33,11 @@ constexpr const char* kGetUsage =
     "TYPE: string (default), int8, uint8, int16, uint16, int32, uint32, int64, uint64, char, boolean,\n"
     "      single, double, extended, currency, datetime, object, array, value";
 
-String Show(const String& v) {
-    return v;
-}
-String Show(char16_t v) {
-    return String(1, v);
-}
-String Show(bool v) {
-    return v ? u"true" : u"false";
-}
-String Show(rtl::Currency v) {
-    return rtl::CurrToStr(v, json::JsonNumberFormat());
-}
-String Show(const TJSONValue* v) {
-    return v != nullptr ? v->ToString() : String();
-}
+String Show(const String& v) { return v; }
+String Show(char16_t v) { return String(1, v); }
+String Show(bool v) { return v ? u"true" : u"false"; }
+String Show(rtl::Currency v) { return rtl::CurrToStr(v, json::JsonNumberFormat()); }
+String Show(const TJSONValue* v) { return v != nullptr ? v->ToString() : String(); }
 
 String Show(rtl::TDateTime v) {
     const rtl::TDateTimeParts p = rtl::DecodeDateTime(v);

@@ -28,19 +28,25 @@ std::unique_ptr<json::TJSONValue> ParseBytes(const rtl::TBytes& bytes, const Par
 }
 
 // Reads the leading flags; returns false (after a message) for an unknown one.
-bool ReadFlags(const std::vector<std::string>& args, size_t& i, ParseFlags& flags, bool* asString, const char* usage) {
+bool ReadFlags(const std::vector<std::string>& args, size_t& i, ParseFlags& flags, bool* asString,
+               const char* usage) {
     for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
         const std::string& a = args[i];
         if (a == "--") {
             ++i;
             break;
         }
-        if (a == "--latin1") flags.latin1 = true;
-        else if (a == "--use-bool") flags.useBool = true;
-        else if (asString != nullptr && a == "--string") *asString = true;
-        else if (asString != nullptr && a == "--json") *asString = false;
+        if (a == "--latin1")
+            flags.latin1 = true;
+        else if (a == "--use-bool")
+            flags.useBool = true;
+        else if (asString != nullptr && a == "--string")
+            *asString = true;
+        else if (asString != nullptr && a == "--json")
+            *asString = false;
         else {
-            std::fprintf(stderr, "json-primer: unknown option '%s'\nusage: json-primer %s\n", a.c_str(), usage);
+            std::fprintf(stderr, "json-primer: unknown option '%s'\nusage: json-primer %s\n", a.c_str(),
+                         usage);
             return false;
         }
     }

@@ -3,12 +3,12 @@
 
 #include "app/Form2.h"
 #include "app/ScreenTexts.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
 #include "rtl/DateTime.h"
 #include "rtl/IntConv.h"
 #include "rtl/Utf8.h"
 #include "ui/Application.h"
-#include "json/JsonParser.h"
-#include "json/JsonValue.h"
 
 #include <memory>
 
@@ -59,21 +59,15 @@ std::unique_ptr<TJSONValue> ParseTrimmed(const String& text) {
 
 // The walkthroughs name members that their sample always has; an absent one shows as nothing
 // rather than stopping the walk.
-String ValueOf(const TJSONValue* v) {
-    return v != nullptr ? v->Value() : String();
-}
-String TextOf(const json::TJSONAncestor* v) {
-    return v != nullptr ? v->ToString() : String();
-}
+String ValueOf(const TJSONValue* v) { return v != nullptr ? v->Value() : String(); }
+String TextOf(const json::TJSONAncestor* v) { return v != nullptr ? v->ToString() : String(); }
 
 } // namespace
 
 // =============================================================================================
 // Layout
 // =============================================================================================
-TForm1::TForm1() {
-    BuildLayout();
-}
+TForm1::TForm1() { BuildLayout(); }
 
 void TForm1::BuildLayout() {
     SetName(u"Form1");
@@ -145,8 +139,7 @@ void TForm1::Button1Click(ui::TControl* /*Sender*/) {
     out.Add(String(texts::WalkHeading) + texts::CrLf);
     out.Add(texts::MemberCountLabel + rtl::IntToStr(doc->Count()));
     String members;
-    for (int32_t i = 0; i < doc->Count(); ++i)
-        members += doc->Get(i)->ToString() + texts::CrLf;
+    for (int32_t i = 0; i < doc->Count(); ++i) members += doc->Get(i)->ToString() + texts::CrLf;
     out.Add(members);
     out.Add(texts::Separator);
 

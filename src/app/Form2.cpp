@@ -11,9 +11,7 @@ using ui::TAlignLayout;
 
 TForm2* Form2 = nullptr;
 
-TForm2::TForm2() {
-    BuildLayout();
-}
+TForm2::TForm2() { BuildLayout(); }
 
 void TForm2::BuildLayout() {
     SetName(u"Form2");

@@ -16,7 +16,8 @@ namespace {
 const TCommand kCommands[] = {
     {"validate", "validate [--latin1] [--use-bool] FILE...    tell which files hold JSON (- reads stdin)",
      ValidateMain},
-    {"print", "print [--json|--string] [--latin1] [--use-bool] FILE    print a file's JSON compactly", PrintMain},
+    {"print", "print [--json|--string] [--latin1] [--use-bool] FILE    print a file's JSON compactly",
+     PrintMain},
     {"get", "get [--as TYPE] [--try] FILE PATH    print the value at a path as a type (see get --help)",
      GetMain},
     {"run",
@@ -38,8 +39,7 @@ void PrintHelp(std::FILE* to) {
 #ifdef JP_WITH_GUI
     std::fprintf(to, "  json-primer    (no arguments) open the main screen\n");
 #endif
-    for (const TCommand& c : kCommands)
-        std::fprintf(to, "  json-primer %s\n", c.Synopsis);
+    for (const TCommand& c : kCommands) std::fprintf(to, "  json-primer %s\n", c.Synopsis);
 }
 
 } // namespace

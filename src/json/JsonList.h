@@ -93,8 +93,10 @@ public:
         Clear();
         FCount = other.FCount;
         FCapacity = other.FCapacity;
-        if (FCapacity > kInline) FHeap = other.FHeap;
-        else std::memcpy(FInline, other.FInline, sizeof FInline);
+        if (FCapacity > kInline)
+            FHeap = other.FHeap;
+        else
+            std::memcpy(FInline, other.FInline, sizeof FInline);
         other.FCount = 0;
         other.FCapacity = kInline;
     }

@@ -99,7 +99,8 @@ uint8_t TJSONByteReader::PeekByte() {
     if (!FIsUTF8 || b < 0x80) return b;
     // Translate the character into the ASCII text of its escape.
     uint32_t cp;
-    const int32_t range = static_cast<uint64_t>(FRange) < FData.size() ? FRange : static_cast<int32_t>(FData.size());
+    const int32_t range =
+        static_cast<uint64_t>(FRange) < FData.size() ? FRange : static_cast<int32_t>(FData.size());
     const int32_t n = detail::ReadUtf8Sequence(FData.data(), FOffset, range, cp);
     auto put = [this](int at, uint32_t unit) {
         FUtf8data[at] = '\\';
@@ -122,8 +123,10 @@ uint8_t TJSONByteReader::PeekByte() {
 
 uint8_t TJSONByteReader::ConsumeByte() {
     const uint8_t b = PeekByte();
-    if (FUtf8offset < FUtf8length) ++FUtf8offset;
-    else ++FOffset;
+    if (FUtf8offset < FUtf8length)
+        ++FUtf8offset;
+    else
+        ++FOffset;
     return b;
 }
 
@@ -488,8 +491,10 @@ inline int32_t DigitRun(const uint8_t* data, int32_t pos, int32_t end) {
 #if defined(__SSE2__)
     // Why this is safe: each load lies within [pos, end).
     while (end - pos >= 16) {
-        const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)), _mm_set1_epi8('0'));
-        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
+        const __m128i d =
+            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)), _mm_set1_epi8('0'));
+        const __m128i digit =
+            _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
         const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFFu;
         if (other != 0) return pos + static_cast<int32_t>(__builtin_ctz(other));
         pos += 16;
@@ -508,8 +513,8 @@ int32_t ReadNumberText(Cursor& c, TJSONNumber* number) {
     // After a non-ASCII character was looked at, pos is past it and the text ends before it.
     auto done = [&](int32_t r) {
         const int32_t textEnd = c.pending ? c.pendingStart : c.pos;
-        TJsonAccess::Text(number).Assign8Within(data + start, static_cast<size_t>(textEnd - start), c.readableEnd,
-                                                true);
+        TJsonAccess::Text(number).Assign8Within(data + start, static_cast<size_t>(textEnd - start),
+                                                c.readableEnd, true);
         return r;
     };
     auto ended = [&] { return c.pos >= c.end; };
@@ -591,7 +596,8 @@ inline int32_t ScanPlainNumber(const uint8_t* data, int32_t p, int32_t end, bool
         p = DigitRun(data, p, end);
         if (p == first) return -1;
     }
-    if (p < end && (IsDigit(data[p]) || (utf8 && data[p] >= 0x80))) return -1; // "01", or a character to translate
+    if (p < end && (IsDigit(data[p]) || (utf8 && data[p] >= 0x80)))
+        return -1; // "01", or a character to translate
     return p;
 }
 
@@ -602,8 +608,8 @@ int32_t ReadJsonNumber(Cursor& c, TJSONAncestor* parent) {
     if (!c.pending) {
         const int32_t end = ScanPlainNumber(c.data, start, c.end, c.utf8);
         if (end > 0) {
-            TJsonAccess::Text(number).Assign8Within(c.data + start, static_cast<size_t>(end - start), c.readableEnd,
-                                                    true);
+            TJsonAccess::Text(number).Assign8Within(c.data + start, static_cast<size_t>(end - start),
+                                                    c.readableEnd, true);
             c.pos = end;
             return end;
         }
@@ -778,7 +784,8 @@ void SkipByteOrderMark(Cursor& c) {
 }
 
 // Reads one root value from data[offset, end). Nil for any syntax error or leftover byte.
-TJSONValue* ParseRoot(const uint8_t* data, size_t size, int32_t offset, int32_t end, bool utf8, bool useBool) {
+TJSONValue* ParseRoot(const uint8_t* data, size_t size, int32_t offset, int32_t end, bool utf8,
+                      bool useBool) {
     if (offset < 0 || end < offset || static_cast<size_t>(end) > size) return nullptr;
     TJSONArray holder; // destroyed on every path, with whatever partial tree it still holds
     Cursor c{data, size, offset, end, utf8, useBool};
@@ -799,7 +806,8 @@ int32_t WholeLength(size_t size) { return size > INT32_MAX ? -1 : static_cast<in
 // =============================================================================================
 TJSONValue* TJSONObject::ParseJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength,
                                         TJSONParseOptions Options) {
-    return ParseRoot(Data.data(), Data.size(), Offset, ALength, Options.Contains(IsUTF8), Options.Contains(UseBool));
+    return ParseRoot(Data.data(), Data.size(), Offset, ALength, Options.Contains(IsUTF8),
+                     Options.Contains(UseBool));
 }
 
 TJSONValue* TJSONObject::ParseJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength, bool IsUTF8_) {
@@ -847,6 +855,8 @@ int32_t TJSONObject::Parse(const TBytes& Data, int32_t Pos, bool UseBool_) {
     return -r; // the object ended before the end of Data
 }
 
-int32_t TJSONObject::HexToDecimal(uint8_t Value) noexcept { return kHex.value[Value] < 0 ? 0 : kHex.value[Value]; }
+int32_t TJSONObject::HexToDecimal(uint8_t Value) noexcept {
+    return kHex.value[Value] < 0 ? 0 : kHex.value[Value];
+}
 
 } // namespace json

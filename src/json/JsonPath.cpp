@@ -2,10 +2,10 @@
 // only as far as the walk gets; nothing is cached.
 #include "json/JsonPath.h"
 
-#include "rtl/IntConv.h"
 #include "json/JsonExceptions.h"
 #include "json/JsonMessages.h"
 #include "json/JsonValue.h"
+#include "rtl/IntConv.h"
 
 namespace json {
 
@@ -59,8 +59,7 @@ TJSONValue* WalkPath(TJSONValue* root, StringView APath) {
 // ---------------------------------------------------------------------------------------------
 // TJSONPathParser
 // ---------------------------------------------------------------------------------------------
-TJSONPathParser::TJSONPathParser(StringView APath)
-    : FPath(APath) {}
+TJSONPathParser::TJSONPathParser(StringView APath) : FPath(APath) {}
 
 void TJSONPathParser::SetToken(TToken AToken, String AName) {
     FToken = AToken;
@@ -78,8 +77,7 @@ void TJSONPathParser::FailPath(const char16_t* AMessage, std::initializer_list<r
 }
 
 void TJSONPathParser::SkipPathWhitespace() noexcept {
-    while (!IsEof() && IsPathWhitespace(At(FPos)))
-        ++FPos;
+    while (!IsEof() && IsPathWhitespace(At(FPos))) ++FPos;
 }
 
 TJSONPathParser::TToken TJSONPathParser::NextToken() {

@@ -97,9 +97,9 @@ inline size_t PlainRun(const uint8_t* p, size_t n) {
     const __m128i quote = _mm_set1_epi8('"'), solidus = _mm_set1_epi8('/'), backslash = _mm_set1_epi8('\\');
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i special = _mm_or_si128(
-            _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, quote)),
-            _mm_or_si128(_mm_cmpeq_epi8(v, solidus), _mm_cmpeq_epi8(v, backslash)));
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, quote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, solidus), _mm_cmpeq_epi8(v, backslash)));
         if (const int mask = _mm_movemask_epi8(special)) return i + static_cast<size_t>(__builtin_ctz(mask));
     }
 #endif
@@ -114,14 +114,17 @@ inline size_t PlainRun(const char16_t* p, size_t n) {
     const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
     const __m128i low = _mm_set1_epi16(0x20);
     const __m128i limit = _mm_set1_epi16(static_cast<short>(0x8060));
-    const __m128i quote = _mm_set1_epi16('"'), solidus = _mm_set1_epi16('/'), backslash = _mm_set1_epi16('\\');
+    const __m128i quote = _mm_set1_epi16('"'), solidus = _mm_set1_epi16('/'),
+                  backslash = _mm_set1_epi16('\\');
     for (; i + 8 <= n; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i inRange = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, low), bias), limit);
-        const __m128i escaped = _mm_or_si128(_mm_cmpeq_epi16(v, quote),
-                                             _mm_or_si128(_mm_cmpeq_epi16(v, solidus), _mm_cmpeq_epi16(v, backslash)));
+        const __m128i escaped =
+            _mm_or_si128(_mm_cmpeq_epi16(v, quote),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, solidus), _mm_cmpeq_epi16(v, backslash)));
         const __m128i special = _mm_or_si128(_mm_andnot_si128(inRange, _mm_set1_epi16(-1)), escaped);
-        if (const int mask = _mm_movemask_epi8(special)) return i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+        if (const int mask = _mm_movemask_epi8(special))
+            return i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
     }
 #endif
     while (i < n && p[i] < 0x80 && kEscape.code[p[i]] == 0) ++i;
@@ -296,15 +299,19 @@ template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node);
 template <class Out> inline void WritePairBytes(Out& out, const TJSONPair* pair) {
     const TJSONString* name = pair->JsonString();
     if (name == nullptr || pair->JsonValue() == nullptr) return;
-    if (name->Kind() == TJSONKind::String) WriteStringBytes(out, TJsonAccess::Text(name));
-    else WriteBytes(out, name);
+    if (name->Kind() == TJSONKind::String)
+        WriteStringBytes(out, TJsonAccess::Text(name));
+    else
+        WriteBytes(out, name);
     PutUnit<Out, typename Out::Unit>(out, ':');
     WriteBytes(out, pair->JsonValue());
 }
 
 template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
     switch (node->Kind()) {
-    case TJSONKind::String: WriteStringBytes(out, TJsonAccess::Text(static_cast<const TJSONString*>(node))); return;
+    case TJSONKind::String:
+        WriteStringBytes(out, TJsonAccess::Text(static_cast<const TJSONString*>(node)));
+        return;
     case TJSONKind::Number:
         // A number text is ASCII; anything else in it (only AddChar can put it there) is escaped
         // so that the byte form stays 7-bit.
@@ -324,8 +331,10 @@ template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
     case TJSONKind::Bool:
     case TJSONKind::True:
     case TJSONKind::False:
-        if (TJsonAccess::BoolValue(static_cast<const TJSONBool*>(node))) PutChars<Out, typename Out::Unit>(out, "true", 4);
-        else PutChars<Out, typename Out::Unit>(out, "false", 5);
+        if (TJsonAccess::BoolValue(static_cast<const TJSONBool*>(node)))
+            PutChars<Out, typename Out::Unit>(out, "true", 4);
+        else
+            PutChars<Out, typename Out::Unit>(out, "false", 5);
         return;
     case TJSONKind::Null: PutChars<Out, typename Out::Unit>(out, "null", 4); return;
     case TJSONKind::Pair: WritePairBytes(out, static_cast<const TJSONPair*>(node)); return;
@@ -436,8 +445,10 @@ void WriteDisplay(DisplayOut& out, const TJSONAncestor* node) {
     case TJSONKind::Bool:
     case TJSONKind::True:
     case TJSONKind::False:
-        if (TJsonAccess::BoolValue(static_cast<const TJSONBool*>(node))) PutChars<DisplayOut, char16_t>(out, "true", 4);
-        else PutChars<DisplayOut, char16_t>(out, "false", 5);
+        if (TJsonAccess::BoolValue(static_cast<const TJSONBool*>(node)))
+            PutChars<DisplayOut, char16_t>(out, "true", 4);
+        else
+            PutChars<DisplayOut, char16_t>(out, "false", 5);
         return;
     case TJSONKind::Null: PutChars<DisplayOut, char16_t>(out, "null", 4); return;
     case TJSONKind::Pair: {

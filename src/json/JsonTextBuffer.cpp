@@ -19,7 +19,8 @@ namespace {
 // chosen so that they can be computed: a character below '@' has its low four bits as its code
 // (digits 0-9, '+' 11, '-' 13, '.' 14), 'e' is 10 and 'E' 12.
 constexpr uint8_t kNoNibble = 15;
-constexpr char kNibbleChars[16] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'e', '+', 'E', '-', '.', 0};
+constexpr char kNibbleChars[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                   '8', '9', 'e', '+', 'E', '-', '.', 0};
 
 struct NibbleTable {
     uint8_t code[256];
@@ -43,20 +44,22 @@ inline __m128i NibbleCodes(__m128i v) {
 // The mask of the 16 characters that are in the alphabet.
 inline unsigned InAlphabet(__m128i v) {
     const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
+    const __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
     const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
     const __m128i minus = _mm_cmpeq_epi8(v, _mm_set1_epi8('-'));
     const __m128i plus = _mm_cmpeq_epi8(v, _mm_set1_epi8('+'));
     const __m128i lowerE = _mm_cmpeq_epi8(v, _mm_set1_epi8('e'));
     const __m128i upperE = _mm_cmpeq_epi8(v, _mm_set1_epi8('E'));
-    const __m128i ok =
-        _mm_or_si128(_mm_or_si128(digit, dot), _mm_or_si128(_mm_or_si128(minus, plus), _mm_or_si128(lowerE, upperE)));
+    const __m128i ok = _mm_or_si128(_mm_or_si128(digit, dot),
+                                    _mm_or_si128(_mm_or_si128(minus, plus), _mm_or_si128(lowerE, upperE)));
     return static_cast<unsigned>(_mm_movemask_epi8(ok));
 }
 
 // Two codes a 16-bit lane: low | high << 4.
 inline __m128i PairCodes(__m128i code) {
-    return _mm_or_si128(_mm_and_si128(code, _mm_set1_epi16(0x00FF)), _mm_slli_epi16(_mm_srli_epi16(code, 8), 4));
+    return _mm_or_si128(_mm_and_si128(code, _mm_set1_epi16(0x00FF)),
+                        _mm_slli_epi16(_mm_srli_epi16(code, 8), 4));
 }
 
 // Packs the n (14 to 26) characters at p two a byte; 32 bytes from p may be read. Unless the
@@ -85,8 +88,10 @@ bool PackNibbles(const uint8_t* p, size_t n, uint8_t* out) {
     for (size_t i = 0; i < n; ++i) {
         const uint64_t code = kNibbleCode.code[p[i]];
         spoiled |= code == kNoNibble;
-        if (i < 16) low |= code << (4 * i);
-        else high |= code << (4 * (i - 16));
+        if (i < 16)
+            low |= code << (4 * i);
+        else
+            high |= code << (4 * (i - 16));
     }
     std::memcpy(out, &low, 8);
     std::memcpy(out + 8, &high, 5);
@@ -209,8 +214,10 @@ void TJSONTextBuffer::AssignFrom(const TJSONTextBuffer& other) {
     SetNull();
     if (other.IsNull()) return;
     other.Visit([this](const auto* p, size_t n) {
-        if constexpr (sizeof(*p) == 1) Store8(p, n, n);
-        else Store16(p, n, n);
+        if constexpr (sizeof(*p) == 1)
+            Store8(p, n, n);
+        else
+            Store16(p, n, n);
     });
 }
 
@@ -239,8 +246,10 @@ void TJSONTextBuffer::Append(char16_t c) {
     }
     if ((mode == kHeap8 && c < 0x100) || mode == kHeap16) {
         if (n < HeapCapacity()) {
-            if (mode == kHeap8) HeapData()[n] = static_cast<uint8_t>(c);
-            else std::memcpy(HeapData() + n * 2, &c, 2);
+            if (mode == kHeap8)
+                HeapData()[n] = static_cast<uint8_t>(c);
+            else
+                std::memcpy(HeapData() + n * 2, &c, 2);
             SetHeapLength(n + 1);
             return;
         }

@@ -1,14 +1,14 @@
 // Typed access: the target categories, ConvertTextTo and each class's ConvertTo.
 #include "json/JsonTypedAccess.h"
 
+#include "json/JsonMessages.h"
+#include "json/JsonNumber.h"
 #include "rtl/BoolConv.h"
 #include "rtl/Currency.h"
 #include "rtl/FloatConv.h"
 #include "rtl/Format.h"
 #include "rtl/IntConv.h"
 #include "rtl/Iso8601.h"
-#include "json/JsonMessages.h"
-#include "json/JsonNumber.h"
 
 namespace json {
 
@@ -158,9 +158,7 @@ void RaiseConversionNotSupported(const TJSONValue* AValue, const rtl::TTypeInfo*
     throw EJSONException(rtl::Format(SCannotConvertJSONValueToType, {AValue->ClassName(), ATypeInfo->Name}));
 }
 
-void RaiseValueNotFound(StringView APath) {
-    throw EJSONException(rtl::Format(SValueNotFound, {APath}));
-}
+void RaiseValueNotFound(StringView APath) { throw EJSONException(rtl::Format(SValueNotFound, {APath})); }
 
 } // namespace detail
 

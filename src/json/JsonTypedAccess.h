@@ -25,10 +25,10 @@
 // the empty string, and the number categories raise their conversion error for ''.
 #pragma once
 
-#include "rtl/TypeInfo.h"
-#include "rtl/Value.h"
 #include "json/JsonExceptions.h"
 #include "json/JsonValue.h"
+#include "rtl/TypeInfo.h"
+#include "rtl/Value.h"
 
 namespace json {
 

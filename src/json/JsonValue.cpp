@@ -48,7 +48,9 @@ void AssignInteger(TJSONTextBuffer& text, int64_t v) {
 } // namespace
 
 TJSONNumber::TJSONNumber() : TJSONString(TJSONKind::Number) { FStrBuffer.InitEmpty(); }
-TJSONNumber::TJSONNumber(double Value) : TJSONString(TJSONKind::Number) { FStrBuffer.Assign(FormatJsonNumber(Value)); }
+TJSONNumber::TJSONNumber(double Value) : TJSONString(TJSONKind::Number) {
+    FStrBuffer.Assign(FormatJsonNumber(Value));
+}
 TJSONNumber::TJSONNumber(int32_t Value) : TJSONString(TJSONKind::Number) { AssignInteger(FStrBuffer, Value); }
 TJSONNumber::TJSONNumber(int64_t Value) : TJSONString(TJSONKind::Number) { AssignInteger(FStrBuffer, Value); }
 TJSONNumber::TJSONNumber(const String& Value) : TJSONString(TJSONKind::Number) { FStrBuffer.Assign(Value); }
@@ -124,8 +126,10 @@ void TJSONPair::SetJsonValue(TJSONValue* Value) noexcept {
 }
 
 void TJSONPair::AppendChild(TJSONAncestor* Child) {
-    if (FJsonString == nullptr) FJsonString = static_cast<TJSONString*>(Child);
-    else FJsonValue = static_cast<TJSONValue*>(Child);
+    if (FJsonString == nullptr)
+        FJsonString = static_cast<TJSONString*>(Child);
+    else
+        FJsonValue = static_cast<TJSONValue*>(Child);
 }
 
 TJSONPair* TJSONPair::Clone() const {
@@ -276,14 +280,18 @@ TJSONArray* TJSONArray::Add(double Element) {
 }
 
 TJSONArray* TJSONArray::Add(bool Element) {
-    if (Element) AddOwned(FElements, new TJSONTrue());
-    else AddOwned(FElements, new TJSONFalse());
+    if (Element)
+        AddOwned(FElements, new TJSONTrue());
+    else
+        AddOwned(FElements, new TJSONFalse());
     return this;
 }
 
 TJSONArray* TJSONArray::Add(TJSONObject* Element) {
-    if (Element != nullptr) FElements.Add(Element);
-    else AddOwned(FElements, new TJSONNull());
+    if (Element != nullptr)
+        FElements.Add(Element);
+    else
+        AddOwned(FElements, new TJSONNull());
     return this;
 }
 

@@ -323,7 +323,9 @@ public:
         constexpr bool operator==(const TJSONParseOptions&) const noexcept = default;
 
     private:
-        static constexpr uint8_t Bit(TJSONParseOption o) noexcept { return uint8_t(1u << static_cast<int>(o)); }
+        static constexpr uint8_t Bit(TJSONParseOption o) noexcept {
+            return uint8_t(1u << static_cast<int>(o));
+        }
         uint8_t FBits = 0;
     };
 
@@ -369,8 +371,10 @@ public:
 
     // --- Parsing (JsonParser.cpp). Data is read from Offset up to the end index ALength
     // (exclusive); the caller owns a returned value; nil for any syntax error.
-    static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength, TJSONParseOptions Options);
-    static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength, bool IsUTF8 = true);
+    static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength,
+                                      TJSONParseOptions Options);
+    static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength,
+                                      bool IsUTF8 = true);
     static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, TJSONParseOptions Options);
     static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, bool IsUTF8 = true);
     static TJSONValue* ParseJSONValue(const String& Data, bool UseBool = false);

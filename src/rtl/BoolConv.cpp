@@ -46,8 +46,6 @@ bool StrToBool(StringView s, const TFormatSettings& fs) {
     return v;
 }
 
-String BoolToStr(bool Value) {
-    return Value ? u"true" : u"false";
-}
+String BoolToStr(bool Value) { return Value ? u"true" : u"false"; }
 
 } // namespace rtl

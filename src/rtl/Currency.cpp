@@ -29,10 +29,8 @@ bool PushDigit(uint64_t& v, unsigned digit, uint64_t limit) {
 
 bool TryStrToCurr(StringView s, Currency& value, const TFormatSettings& fs) {
     size_t i = 0, n = s.size();
-    while (i < n && s[i] == u' ')
-        ++i;
-    while (n > i && s[n - 1] == u' ')
-        --n;
+    while (i < n && s[i] == u' ') ++i;
+    while (n > i && s[n - 1] == u' ') --n;
     bool negative = false;
     if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
 
@@ -107,10 +105,8 @@ String CurrToStr(Currency value, const TFormatSettings& fs) {
     if (fraction != 0) {
         char16_t buf[4];
         int len = 4;
-        for (int k = 3; k >= 0; --k, fraction /= 10)
-            buf[k] = static_cast<char16_t>(u'0' + fraction % 10);
-        while (buf[len - 1] == u'0')
-            --len;
+        for (int k = 3; k >= 0; --k, fraction /= 10) buf[k] = static_cast<char16_t>(u'0' + fraction % 10);
+        while (buf[len - 1] == u'0') --len;
         text.push_back(fs.DecimalSeparator);
         text.append(buf, static_cast<size_t>(len));
     }

@@ -5,10 +5,11 @@
 #include "rtl/Messages.h"
 #include "rtl/Utf8.h"
 
+#include <locale.h>
+
 #include <clocale>
 #include <cmath>
 #include <ctime>
-#include <locale.h>
 #include <memory>
 
 namespace rtl {
@@ -73,9 +74,7 @@ String Strftime(const String& pattern, const std::tm& tm, locale_t loc) {
 
 } // namespace
 
-bool IsLeapYear(int32_t year) noexcept {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
+bool IsLeapYear(int32_t year) noexcept { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int32_t DaysInMonth(int32_t year, int32_t month) noexcept {
     static constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

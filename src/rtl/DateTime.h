@@ -20,8 +20,7 @@ namespace detail {
 template <class Self> class TDateTimeValue {
 public:
     constexpr TDateTimeValue() noexcept = default;
-    constexpr explicit TDateTimeValue(double value) noexcept
-        : FValue(value) {}
+    constexpr explicit TDateTimeValue(double value) noexcept : FValue(value) {}
 
     // The days since 1899-12-30 as a double.
     constexpr double Value() const noexcept { return FValue; }

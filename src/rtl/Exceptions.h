@@ -29,7 +29,7 @@ private:
     public:                                                                                                  \
         using TInherited = Base;                                                                             \
         using TInherited::TInherited;                                                                        \
-        ::rtl::String ClassName() const override { return u"" #Name; }                                            \
+        ::rtl::String ClassName() const override { return u"" #Name; }                                       \
     }
 
 RTL_DECLARE_EXCEPTION(EConvertError, Exception);

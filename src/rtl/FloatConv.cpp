@@ -38,7 +38,7 @@ String FloatToStrGeneral(double value, int precision, const TFormatSettings& fs)
     int exp10 = 0;
     std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), res.ptr, exp10);
     while (k > 1 && digits[k - 1] == '0') --k; // drop trailing zeros
-    const int E = exp10 + 1;                    // value = 0.d1d2...dk × 10^E
+    const int E = exp10 + 1;                   // value = 0.d1d2...dk × 10^E
 
     String out;
     out.reserve(k + 8);
@@ -82,7 +82,8 @@ struct NumberText {
     void push_back(char c) { data[size++] = c; }
 };
 
-bool NormalizeNumber(StringView s, char16_t separator, NumberText& out, bool& negative, long& decimalExponent) {
+bool NormalizeNumber(StringView s, char16_t separator, NumberText& out, bool& negative,
+                     long& decimalExponent) {
     size_t i = 0, n = s.size();
     while (i < n && s[i] == u' ') ++i;
     while (n > i && s[n - 1] == u' ') --n;

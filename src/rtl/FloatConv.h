@@ -12,8 +12,8 @@ String FloatToStrGeneral(double value, int precision, const TFormatSettings& fs)
 
 // Reads blanks (U+0020), an optional sign, digits with at most one decimal separator among or
 // after them (so at least one digit comes first), an optional exponent ('e' or 'E', optional
-// sign, digits) and blanks, and nothing else. A magnitude beyond the range gives an infinity of that sign; one
-// below the smallest gives zero. False for any other text.
+// sign, digits) and blanks, and nothing else. A magnitude beyond the range gives an infinity of that sign;
+// one below the smallest gives zero. False for any other text.
 bool TryTextToFloat(StringView s, double& value, const TFormatSettings& fs);
 bool TryTextToFloat(StringView s, long double& value, const TFormatSettings& fs);
 

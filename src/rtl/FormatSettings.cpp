@@ -3,10 +3,11 @@
 
 #include "rtl/Utf8.h"
 
-#include <clocale>
-#include <cstdlib>
 #include <langinfo.h>
 #include <locale.h>
+
+#include <clocale>
+#include <cstdlib>
 
 namespace rtl {
 
@@ -28,8 +29,10 @@ TFormatSettings TFormatSettings::FromLocale(const std::string& name) {
     fs.DecimalSeparator = FirstChar(nl_langinfo_l(RADIXCHAR, loc), u'.');
     // Locales without a grouping character still get one distinct from the decimal separator.
     fs.ThousandSeparator = FirstChar(nl_langinfo_l(THOUSEP, loc), fs.DecimalSeparator == u',' ? u'.' : u',');
-    if (const char* d = nl_langinfo_l(D_FMT, loc); d != nullptr && *d != '\0') fs.ShortDateFormat = Utf8Decode(d);
-    if (const char* t = nl_langinfo_l(T_FMT, loc); t != nullptr && *t != '\0') fs.LongTimeFormat = Utf8Decode(t);
+    if (const char* d = nl_langinfo_l(D_FMT, loc); d != nullptr && *d != '\0')
+        fs.ShortDateFormat = Utf8Decode(d);
+    if (const char* t = nl_langinfo_l(T_FMT, loc); t != nullptr && *t != '\0')
+        fs.LongTimeFormat = Utf8Decode(t);
     if (name.empty()) {
         // Record the name of the time category, which the date-time text is made with.
         const char* chosen = nullptr;

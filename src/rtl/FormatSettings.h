@@ -29,8 +29,7 @@ TFormatSettings& FormatSettings();
 // Replaces the user settings for the lifetime of the object (tests use it for a decimal comma).
 class TFormatSettingsOverride {
 public:
-    explicit TFormatSettingsOverride(const TFormatSettings& replacement)
-        : FSaved(FormatSettings()) {
+    explicit TFormatSettingsOverride(const TFormatSettings& replacement) : FSaved(FormatSettings()) {
         FormatSettings() = replacement;
     }
     ~TFormatSettingsOverride() { FormatSettings() = FSaved; }

@@ -33,9 +33,7 @@ bool IsDigits(StringView s) {
     return true;
 }
 
-int32_t TwoDigits(StringView s, size_t at) {
-    return (s[at] - u'0') * 10 + (s[at + 1] - u'0');
-}
+int32_t TwoDigits(StringView s, size_t at) { return (s[at] - u'0') * 10 + (s[at + 1] - u'0'); }
 
 // The date part: days from 1899-12-30.
 bool ReadDate(StringView s, int64_t& days) {
@@ -96,8 +94,7 @@ TIsoError ReadTime(StringView s, int64_t& msecs, int64_t& offset) {
         for (; pos < s.size() && s[pos] >= u'0' && s[pos] <= u'9'; ++pos)
             if (pos - first < 4) scaled = scaled * 10 + (s[pos] - u'0');
         if (pos == first) return TIsoError::Time;
-        for (size_t n = pos - first; n < 4; ++n)
-            scaled *= 10;
+        for (size_t n = pos - first; n < 4; ++n) scaled *= 10;
         fraction = (scaled + 5) / 10; // to the nearest millisecond, half up
     }
     if (hour > 24 || minute > 59 || second > 60) return TIsoError::Time;

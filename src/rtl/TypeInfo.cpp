@@ -25,8 +25,7 @@ String TypeNameFromSignature(std::string_view signature) {
         }
         name = name.substr(0, end);
     }
-    while (!name.empty() && (name.back() == '*' || name.back() == ' '))
-        name.remove_suffix(1);
+    while (!name.empty() && (name.back() == '*' || name.back() == ' ')) name.remove_suffix(1);
     if (name.substr(0, 6) == "const ") name.remove_prefix(6);
     if (name.size() > 6 && name.substr(name.size() - 6) == " const") name.remove_suffix(6);
     // Drop the namespaces and enclosing classes: everything up to the last "::" outside brackets.

@@ -182,9 +182,7 @@ template <class T> TTypeInfo MakeTypeInfo() {
 
 } // namespace detail
 
-template <class T> String TTypeName<T>::Get() {
-    return detail::BuiltinName<T>();
-}
+template <class T> String TTypeName<T>::Get() { return detail::BuiltinName<T>(); }
 
 namespace detail {
 template <class T> const TTypeInfo* TypeInfoStorage() {
@@ -193,8 +191,6 @@ template <class T> const TTypeInfo* TypeInfoStorage() {
 }
 } // namespace detail
 
-template <class T> const TTypeInfo* TypeInfoOf() {
-    return detail::TypeInfoStorage<std::remove_cv_t<T>>();
-}
+template <class T> const TTypeInfo* TypeInfoOf() { return detail::TypeInfoStorage<std::remove_cv_t<T>>(); }
 
 } // namespace rtl

@@ -13,9 +13,7 @@ namespace {
 TApplication* gApplication = nullptr;
 } // namespace
 
-TApplication::TApplication(TPlatform& Platform)
-    : FPlatform(Platform)
-    , FPrevious(gApplication) {
+TApplication::TApplication(TPlatform& Platform) : FPlatform(Platform), FPrevious(gApplication) {
     gApplication = this;
 }
 
@@ -48,9 +46,7 @@ void TApplication::HandleException() {
     }
 }
 
-TApplication* Application() noexcept {
-    return gApplication;
-}
+TApplication* Application() noexcept { return gApplication; }
 
 void ShowMessage(const String& Msg) {
     if (gApplication != nullptr) {

@@ -11,8 +11,7 @@ namespace ui {
 // ---------------------------------------------------------------------------------------------
 // TControl
 // ---------------------------------------------------------------------------------------------
-TControl::TControl(TControl* Parent)
-    : FParent(Parent) {
+TControl::TControl(TControl* Parent) : FParent(Parent) {
     if (FParent != nullptr) FParent->FChildren.push_back(this);
 }
 
@@ -155,9 +154,7 @@ void TMemoLines::Add(StringView Entry) {
     FMemo.Changed();
 }
 
-void TMemoLines::Clear() {
-    FMemo.SetText(StringView());
-}
+void TMemoLines::Clear() { FMemo.SetText(StringView()); }
 
 void TMemo::SetText(StringView Value) {
     FText = String(Value);
@@ -272,9 +269,7 @@ void TStringGrid::SetCells(int32_t Col, int32_t Row, StringView Value) {
 // ---------------------------------------------------------------------------------------------
 // TForm
 // ---------------------------------------------------------------------------------------------
-TForm::TForm() {
-    SetVisible(false);
-}
+TForm::TForm() { SetVisible(false); }
 
 TForm::~TForm() = default;
 

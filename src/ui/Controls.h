@@ -137,8 +137,7 @@ class TMemo;
 // A memo's lines: appending an entry and clearing, over the memo's one text.
 class TMemoLines {
 public:
-    explicit TMemoLines(TMemo& Memo) noexcept
-        : FMemo(Memo) {}
+    explicit TMemoLines(TMemo& Memo) noexcept : FMemo(Memo) {}
     // Joins the text so far and Entry with a line feed (no line feed before the first line);
     // Entry's own line breaks stay as they are.
     void Add(StringView Entry);
@@ -151,9 +150,7 @@ private:
 // A multi-line text area.
 class TMemo : public TControl {
 public:
-    explicit TMemo(TControl* Parent = nullptr)
-        : TControl(Parent)
-        , FLines(*this) {}
+    explicit TMemo(TControl* Parent = nullptr) : TControl(Parent), FLines(*this) {}
 
     const String& Text() const noexcept { return FText; }
     // The text exactly as given, line breaks of any kind included.
@@ -233,9 +230,7 @@ public:
 private:
     friend class TStringGrid;
     TStringColumn(TStringGrid& Grid, String Name, int32_t Width)
-        : FGrid(Grid)
-        , FName(std::move(Name))
-        , FWidth(Width) {}
+        : FGrid(Grid), FName(std::move(Name)), FWidth(Width) {}
     TStringGrid& FGrid;
     String FName;
     String FHeader;

@@ -21,8 +21,7 @@ public:
     using TListener = std::function<void(const TEvent&)>;
 
     // Listener, when given, hears each event as it happens.
-    explicit THeadlessPlatform(TListener Listener = nullptr)
-        : FListener(std::move(Listener)) {}
+    explicit THeadlessPlatform(TListener Listener = nullptr) : FListener(std::move(Listener)) {}
 
     // Nothing to wait for: marks the main form shown and returns.
     void Run(TForm& MainForm) override { MainForm.Show(); }

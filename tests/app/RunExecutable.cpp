@@ -1,12 +1,13 @@
 // Process plumbing for the end-to-end tests: fork, exec, collect output and status.
 #include "RunExecutable.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/Project1.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
 #include "rtl/FormatSettings.h"
 #include "rtl/Utf8.h"
 #include "ui/Headless.h"
-#include "json/JsonParser.h"
-#include "json/JsonValue.h"
 
 #include <gtest/gtest.h>
 
@@ -386,8 +386,7 @@ String PathDocument() {
         {u"}]}", 0},
     };
     String doc;
-    for (auto [text, blanks] : pieces)
-        doc += text + String(static_cast<size_t>(blanks), u' ');
+    for (auto [text, blanks] : pieces) doc += text + String(static_cast<size_t>(blanks), u' ');
     return doc;
 }
 

@@ -33,7 +33,8 @@ TEST(ValidateCommand, OneLinePerFileAndTheExitStatus) {
 }
 
 TEST(PrintCommand, WritesEitherTextFormWithOneLineFeed) {
-    const std::string doc = TempFile("{ \"name\" : \"\xE5\xBC\xA0\\u4E09\", \"t\":\"a/b\\tc\", \"n\": 1.50e0 }");
+    const std::string doc =
+        TempFile("{ \"name\" : \"\xE5\xBC\xA0\\u4E09\", \"t\":\"a/b\\tc\", \"n\": 1.50e0 }");
     auto r = RunJsonPrimer({"print", doc});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "{\"name\":\"\\u5F20\\u4E09\",\"t\":\"a\\/b\\tc\",\"n\":1.50e0}\n");

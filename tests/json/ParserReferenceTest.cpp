@@ -64,15 +64,9 @@ private:
     int32_t FPendingStart = 0;
 };
 
-bool IsDigit(uint8_t b) {
-    return b >= '0' && b <= '9';
-}
-bool IsWhitespace(uint8_t b) {
-    return b == 0x09 || b == 0x0A || b == 0x0D || b == 0x20;
-}
-bool IsHex(uint8_t b) {
-    return IsDigit(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F');
-}
+bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
+bool IsWhitespace(uint8_t b) { return b == 0x09 || b == 0x0A || b == 0x0D || b == 0x20; }
+bool IsHex(uint8_t b) { return IsDigit(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F'); }
 
 // Attaches a child as AppendChild does, through the public operations.
 void Attach(TJSONAncestor* parent, TJSONAncestor* child) {
@@ -94,8 +88,7 @@ void Attach(TJSONAncestor* parent, TJSONAncestor* child) {
 }
 
 void RefSkipWhitespace(RefCursor& c) {
-    while (!c.Empty() && IsWhitespace(c.Peek()))
-        c.Consume();
+    while (!c.Empty() && IsWhitespace(c.Peek())) c.Consume();
 }
 
 int32_t RefValue(RefCursor& c, TJSONAncestor* parent, bool useBool, int depth);
@@ -382,14 +375,12 @@ void Dump(std::string& out, const TJSONAncestor* n) {
     switch (n->Kind()) {
     case TJSONKind::Object:
         out += "O{";
-        for (const TJSONPair* p : *static_cast<const TJSONObject*>(n))
-            Dump(out, p), out += ',';
+        for (const TJSONPair* p : *static_cast<const TJSONObject*>(n)) Dump(out, p), out += ',';
         out += '}';
         return;
     case TJSONKind::Array:
         out += "A[";
-        for (const TJSONValue* v : *static_cast<const TJSONArray*>(n))
-            Dump(out, v), out += ',';
+        for (const TJSONValue* v : *static_cast<const TJSONArray*>(n)) Dump(out, v), out += ',';
         out += ']';
         return;
     case TJSONKind::Pair:
@@ -479,7 +470,7 @@ bool Agree(const TBytes& data, const Reading& r) {
                              << r.utf8 << ", input: " << std::string(data.begin(), data.end());
     const Outcome filled = ReadObject(data, r, false, false), refFilled = ReadObject(data, r, false, true);
     EXPECT_EQ(filled, refFilled) << "Parse, offset " << r.offset << ", end " << r.end
-                             << ", input: " << std::string(data.begin(), data.end());
+                                 << ", input: " << std::string(data.begin(), data.end());
     const Outcome whole = ReadObject(data, r, true, false), refWhole = ReadObject(data, r, true, true);
     EXPECT_EQ(whole, refWhole) << "Parse to the end, offset " << r.offset
                                << ", input: " << std::string(data.begin(), data.end());
@@ -512,22 +503,19 @@ const std::vector<std::string>& Pieces() {
 
 class Generator {
 public:
-    explicit Generator(uint64_t seed)
-        : FRng(seed) {}
+    explicit Generator(uint64_t seed) : FRng(seed) {}
 
     uint32_t Below(uint32_t n) { return static_cast<uint32_t>(FRng() % n); }
 
     std::string Whitespace() {
         std::string s;
-        while (Below(4) == 0)
-            s += " \t\n\r"[Below(4)];
+        while (Below(4) == 0) s += " \t\n\r"[Below(4)];
         return s;
     }
 
     std::string Digits(uint32_t most) {
         std::string s;
-        for (uint32_t i = 0, n = 1 + Below(most); i < n; ++i)
-            s += static_cast<char>('0' + Below(10));
+        for (uint32_t i = 0, n = 1 + Below(most); i < n; ++i) s += static_cast<char>('0' + Below(10));
         return s;
     }
 
@@ -555,8 +543,7 @@ public:
             "\x01", "\x7F", "abcdefghijklmnopqrstuvwxyz0123456789", "0123456789012345678"};
         // clang-format on
         std::string s;
-        for (uint32_t i = 0, n = Below(6); i < n; ++i)
-            s += parts[Below(sizeof parts / sizeof parts[0])];
+        for (uint32_t i = 0, n = Below(6); i < n; ++i) s += parts[Below(sizeof parts / sizeof parts[0])];
         return s;
     }
 
@@ -666,8 +653,7 @@ TEST(ParserReference, TrickyInputs) {
     for (int depth : {kMaxJsonDepth - 1, kMaxJsonDepth, kMaxJsonDepth + 1}) {
         EXPECT_TRUE(AgreeOn(std::string(depth, '[') + std::string(depth, ']')));
         std::string objects;
-        for (int i = 0; i < depth; ++i)
-            objects += "{\"a\":";
+        for (int i = 0; i < depth; ++i) objects += "{\"a\":";
         EXPECT_TRUE(AgreeOn(objects + "1" + std::string(depth, '}')));
     }
 }

@@ -36,7 +36,8 @@ struct Case {
     std::string expected;
 };
 
-void ExpectAll(const std::vector<Case>& cases, TJSONObject::TJSONParseOptions options = {TJSONObject::IsUTF8}) {
+void ExpectAll(const std::vector<Case>& cases,
+               TJSONObject::TJSONParseOptions options = {TJSONObject::IsUTF8}) {
     for (const auto& c : cases) EXPECT_EQ(Parsed(c.input, options), c.expected) << "input: " << c.input;
 }
 
@@ -62,7 +63,7 @@ TEST(Parser, RootsAndWhitespace) {
         {"{} x", "nil"},
         {"1 2", "nil"},
         {"[1]]", "nil"},
-        {"\f1", "nil"},   // form feed is no JSON whitespace
+        {"\f1", "nil"}, // form feed is no JSON whitespace
         {"\v[]", "nil"},
     });
 }
@@ -297,8 +298,12 @@ TEST(Parser, ObjectParseResults) {
         {"{}\xC3\xA9", -2}, // the object ended before the character it looked at
         // Where an exponent's sign may stand, a non-ASCII character reads as a backslash: the
         // number fails there, past the character, and the digit after it is not the number's.
-        {"{\"a\":1e\xC3\xA9" "5}", -9},
-        {"{\"a\":1E\xE2\x82\xAC" "5}", -10},
+        {"{\"a\":1e\xC3\xA9"
+         "5}",
+         -9},
+        {"{\"a\":1E\xE2\x82\xAC"
+         "5}",
+         -10},
     };
     for (const auto& c : cases) {
         TJSONObject o;
@@ -323,13 +328,15 @@ TEST(Parser, ObjectParseAppendsAndKeepsOnlyCompleteMembers) {
     EXPECT_EQ(appended.Parse(Bytes(R"({"b":2})"), 0), 7);
     EXPECT_EQ(appended.ToString(), u"{\"x\":0,\"b\":2}");
     const ParseCase cases[] = {
-        {R"({"b":2,"c")", R"({"x":0,"b":2})"},      // the error came after the name
-        {R"({"b":2,)", R"({"x":0,"b":2})"},         // ... at the name
-        {R"({"b":2,"c":tru})", R"({"x":0,"b":2})"}, // ... in the value
+        {R"({"b":2,"c")", R"({"x":0,"b":2})"},              // the error came after the name
+        {R"({"b":2,)", R"({"x":0,"b":2})"},                 // ... at the name
+        {R"({"b":2,"c":tru})", R"({"x":0,"b":2})"},         // ... in the value
         {R"({"b":2,"c":"un)", R"({"x":0,"b":2,"c":"un"})"}, // the value was begun: it stays
         {R"({"b":{"c":1,"d":})", R"({"x":0,"b":{"c":1}})"}, // every level is cleaned
         {R"({"b":-)", R"({"x":0,"b":-})"},
-        {"{\"b\":1e\xC3\xA9" "5}", R"({"x":0,"b":1e})"},
+        {"{\"b\":1e\xC3\xA9"
+         "5}",
+         R"({"x":0,"b":1e})"},
     };
     for (const auto& c : cases) {
         TJSONObject o;
@@ -426,8 +433,8 @@ TEST(Parser, ParsedTextsGrowWithAddChar) {
     // Texts read from a longer input are stored in every form (inline, packed two characters a
     // byte, in a heap block); each takes further characters as a text built by AddChar alone.
     const std::string padding(40, ' ');
-    const std::string texts[] = {"7", "-12.5e+3", "12345678901234", "-1234567890.1234567890e+12", "abc",
-                                 "abcdefghijklmn", std::string(30, 'q')};
+    const std::string texts[] = {"7",   "-12.5e+3",       "12345678901234",    "-1234567890.1234567890e+12",
+                                 "abc", "abcdefghijklmn", std::string(30, 'q')};
     const String more[] = {u"0", u"e", u"x", u"\u00E9", u"\u4E09"};
     for (const auto& text : texts) {
         const bool number = text[0] == '-' || (text[0] >= '0' && text[0] <= '9');

@@ -1,8 +1,8 @@
 // Path lookup: the tokenizer, the walk, and where a malformed path raises.
 #include "WalkthroughDocument.h"
-#include "rtl/Utf8.h"
 #include "json/JsonPath.h"
 #include "json/JsonValue.h"
+#include "rtl/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,7 @@ namespace {
 using namespace json;
 using TToken = TJSONPathParser::TToken;
 
-TJSONNumber* Int(int32_t v) {
-    return new TJSONNumber(v);
-}
+TJSONNumber* Int(int32_t v) { return new TJSONNumber(v); }
 using json::testing::WalkthroughDocument;
 
 // The tokens of a path, read to its end, as "Name x" / "ArrayIndex n" / "Eof" / "Error".
@@ -63,8 +61,7 @@ TEST(PathParser, CutsPathsIntoTokens) {
         {u"", {}},
         {u"a.", {"Name a", "Error"}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Tokens(c.path), c.tokens) << rtl::Utf8Encode(c.path);
+    for (const auto& c : cases) EXPECT_EQ(Tokens(c.path), c.tokens) << rtl::Utf8Encode(c.path);
 }
 
 TEST(PathParser, KeepsTheOtherFieldWhenSettingAToken) {

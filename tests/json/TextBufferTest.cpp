@@ -10,10 +10,24 @@ using namespace json;
 
 TEST(TextBuffer, AssignReadsBackEveryStorageForm) {
     const String texts[] = {
-        u"", u"a", u"1234567890123", u"12345678901234", u"-65.613616999999977", u"12345678901234567890123456",
-        u"123456789012345678901234567", u"86-1111111", u"\u00E9\u00FF", u"\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9",
-        u"张三", u"张三张三张三", u"张三张三张三张", u"\U0001F600", String(1, u'\0'), String(3, u'\0') + u"x",
-        String(1000, u'x'), String(1000, u'\u4E09'),
+        u"",
+        u"a",
+        u"1234567890123",
+        u"12345678901234",
+        u"-65.613616999999977",
+        u"12345678901234567890123456",
+        u"123456789012345678901234567",
+        u"86-1111111",
+        u"\u00E9\u00FF",
+        u"\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9",
+        u"张三",
+        u"张三张三张三",
+        u"张三张三张三张",
+        u"\U0001F600",
+        String(1, u'\0'),
+        String(3, u'\0') + u"x",
+        String(1000, u'x'),
+        String(1000, u'\u4E09'),
     };
     for (const String& t : texts) {
         TJSONTextBuffer b;
@@ -36,7 +50,8 @@ TEST(TextBuffer, AssignReadsBackEveryStorageForm) {
 TEST(TextBuffer, AppendMatchesAPlainStringUnderRandomInput) {
     // Appends mixing number characters, Latin-1 and wide units cross every storage change.
     std::mt19937 rng(12345);
-    const char16_t alphabet[] = {u'0', u'7', u'.', u'-', u'e', u'E', u'+', u'a', u'"', u'\u00E9', u'\u4E09', 0xD800, u'\0'};
+    const char16_t alphabet[] = {u'0', u'7', u'.',      u'-',      u'e',   u'E', u'+',
+                                 u'a', u'"', u'\u00E9', u'\u4E09', 0xD800, u'\0'};
     for (int round = 0; round < 300; ++round) {
         TJSONTextBuffer b;
         String expected;

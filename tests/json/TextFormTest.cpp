@@ -69,12 +69,15 @@ TEST(TextForms, AssembledDocumentInBothForms) {
     root->AddPair(new TJSONPair(u"sex", new TJSONTrue()));
     root->AddPair(new TJSONPair(u"weight", new TJSONNumber(123.456)));
     root->AddPair(new TJSONPair(u"tel", (new TJSONArray())->Add(u"86-1111111")->Add(u"86-2222222")));
-    root->AddPair(new TJSONPair(u"addresses", (new TJSONObject())->AddPair(u"address", u"A省B市")->AddPair(u"pc", u"100001")));
-    EXPECT_EQ(root->ToString(), u"{\"name\":\"张三\",\"age\":33,\"sex\":true,\"weight\":123.456,\"tel\":[\"86-1111111\","
-                                u"\"86-2222222\"],\"addresses\":{\"address\":\"A省B市\",\"pc\":\"100001\"}}");
-    EXPECT_EQ(root->ToJSON(), u"{\"name\":\"\\u5F20\\u4E09\",\"age\":33,\"sex\":true,\"weight\":123.456,\"tel\":["
-                              u"\"86-1111111\",\"86-2222222\"],\"addresses\":{\"address\":\"A\\u7701B\\u5E02\","
-                              u"\"pc\":\"100001\"}}");
+    root->AddPair(new TJSONPair(
+        u"addresses", (new TJSONObject())->AddPair(u"address", u"A省B市")->AddPair(u"pc", u"100001")));
+    EXPECT_EQ(root->ToString(),
+              u"{\"name\":\"张三\",\"age\":33,\"sex\":true,\"weight\":123.456,\"tel\":[\"86-1111111\","
+              u"\"86-2222222\"],\"addresses\":{\"address\":\"A省B市\",\"pc\":\"100001\"}}");
+    EXPECT_EQ(root->ToJSON(),
+              u"{\"name\":\"\\u5F20\\u4E09\",\"age\":33,\"sex\":true,\"weight\":123.456,\"tel\":["
+              u"\"86-1111111\",\"86-2222222\"],\"addresses\":{\"address\":\"A\\u7701B\\u5E02\","
+              u"\"pc\":\"100001\"}}");
 }
 
 TEST(TextForms, EstimatedByteSizeAndToBytes) {
@@ -155,11 +158,20 @@ TEST(TextForms, FormatJsonNumberWorkedResults) {
         const char16_t* text;
     };
     const Case cases[] = {
-        {123.456, u"123.456"},     {33.0, u"33"},           {0.1 + 0.2, u"0.3"},
-        {1.0 / 3, u"0.333333333333333"}, {2.0 / 3, u"0.666666666666667"}, {0.0001, u"0.0001"},
-        {0.00001, u"1E-5"},        {-2.5e-7, u"-2.5E-7"},   {1e15 - 1, u"999999999999999"},
-        {1e15, u"1E15"},           {123456789012345678.0, u"1.23456789012346E17"},
-        {NAN, u"NAN"},             {INFINITY, u"INF"},      {-INFINITY, u"-INF"},
+        {123.456, u"123.456"},
+        {33.0, u"33"},
+        {0.1 + 0.2, u"0.3"},
+        {1.0 / 3, u"0.333333333333333"},
+        {2.0 / 3, u"0.666666666666667"},
+        {0.0001, u"0.0001"},
+        {0.00001, u"1E-5"},
+        {-2.5e-7, u"-2.5E-7"},
+        {1e15 - 1, u"999999999999999"},
+        {1e15, u"1E15"},
+        {123456789012345678.0, u"1.23456789012346E17"},
+        {NAN, u"NAN"},
+        {INFINITY, u"INF"},
+        {-INFINITY, u"-INF"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatJsonNumber(c.value), c.text) << c.value;
     rtl::TFormatSettings comma = rtl::FormatSettings();

@@ -1,12 +1,12 @@
 // Typed access: every value class against every target category, through ValueAs, GetPathValue
 // and TryGetPathValue, and the accessors' own failures.
 #include "WalkthroughDocument.h"
+#include "json/JsonNumber.h"
+#include "json/JsonValue.h"
 #include "rtl/Currency.h"
 #include "rtl/DateTime.h"
 #include "rtl/Iso8601.h"
 #include "rtl/Utf8.h"
-#include "json/JsonNumber.h"
-#include "json/JsonValue.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,7 @@ TJSONValue* Make(const std::string& desc) {
     if (desc.rfind("s:", 0) == 0) return new TJSONString(rtl::Utf8Decode(desc.substr(2)));
     if (desc.rfind("n:", 0) == 0) {
         auto* n = new TJSONNumber();
-        for (char c : desc.substr(2))
-            n->AddChar(static_cast<char16_t>(c));
+        for (char c : desc.substr(2)) n->AddChar(static_cast<char16_t>(c));
         return n;
     }
     if (desc == "nullstr") return new TJSONString();

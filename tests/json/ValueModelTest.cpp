@@ -193,13 +193,13 @@ TEST(ValueModel, NumberValueText) {
     };
     const Case cases[] = {
         {u"123.456", u"123.456"},
-        {u"000000000042", u"42"},     // 12 characters without '.': read as a 64-bit integer
-        {u"0042", u"42"},             // floating branch
+        {u"000000000042", u"42"}, // 12 characters without '.': read as a 64-bit integer
+        {u"0042", u"42"},         // floating branch
         {u"1234567890123456789", u"1234567890123456789"},
         {u"-9223372036854775808", u"-9223372036854775808"},
         {u"1.5e300", u"1.5E300"},
         {u"12345678901234567890123", u"1.23456789012346E22"}, // beyond 64 bits: floating branch
-        {u"1000000000e6", u"1E15"},   // an exponent: floating branch
+        {u"1000000000e6", u"1E15"},                           // an exponent: floating branch
     };
     for (const auto& c : cases) {
         TJSONNumber n; // a number text as the parser builds it, one character at a time
@@ -292,8 +292,8 @@ TEST(ValueModel, SetPairsAndSetElementsAdoptTheList) {
 
 TEST(ValueModel, IncompletePairsNeitherCrashNorLeak) {
     auto o = std::make_unique<TJSONObject>();
-    o->AddPair(new TJSONPair());                                    // neither name nor value
-    o->AddPair(new TJSONPair(new TJSONString(u"n"), nullptr));      // name only
+    o->AddPair(new TJSONPair());                               // neither name nor value
+    o->AddPair(new TJSONPair(new TJSONString(u"n"), nullptr)); // name only
     o->AddPair(u"a", u"1");
     EXPECT_EQ(o->ToString(), u"{,,\"a\":\"1\"}");
     EXPECT_EQ(o->ToJSON(), u"{,,\"a\":\"1\"}");

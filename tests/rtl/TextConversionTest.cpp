@@ -33,13 +33,13 @@ TEST(Utf8, DecodesValidTextAndReplacesEveryIllFormedSequence) {
         {"plain", u"plain"},
         {"\xC3\xA9\xE5\xBC\xA0", u"\u00E9\u5F20"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
-        {"\x80", u"\uFFFD"},                       // stray continuation byte
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},             // overlong lead byte
-        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},   // overlong three-byte form
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},   // encoded surrogate
+        {"\x80", u"\uFFFD"},                               // stray continuation byte
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                     // overlong lead byte
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},           // overlong three-byte form
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // above U+10FFFF
-        {"\xE5\xBC", u"\uFFFD"},                   // truncated at the end
-        {"\xE5\xBCx", u"\uFFFDx"},                 // truncated before ASCII
+        {"\xE5\xBC", u"\uFFFD"},                           // truncated at the end
+        {"\xE5\xBCx", u"\uFFFDx"},                         // truncated before ASCII
         {"\xFF", u"\uFFFD"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utf8Decode(c.in), c.out) << c.in;
@@ -166,13 +166,32 @@ TEST(FloatConv, AcceptsExactlyTheNumberGrammar) {
         double value;
     };
     const Case cases[] = {
-        {u"1", true, 1},          {u"  -1.5  ", true, -1.5}, {u"+2", true, 2},      {u"1.", true, 1},
-        {u".5", false, 0},       {u"1e3", true, 1000},      {u"1E+3", true, 1000}, {u"2.5e-1", true, 0.25},
-        {u"007", true, 7},        {u"1e999", true, INFINITY}, {u"-1e999", true, -INFINITY}, {u"1e-999", true, 0},
-        {u"", false, 0},          {u" ", false, 0},          {u".", false, 0},      {u"-", false, 0},
-        {u"1,5", false, 0},       {u"1,000", false, 0},      {u"1e", false, 0},     {u"1e+", false, 0},
-        {u"1.2.3", false, 0},     {u"\t1", false, 0},        {u"0x10", false, 0},   {u"NAN", false, 0},
-        {u"INF", false, 0},       {u"1 2", false, 0},
+        {u"1", true, 1},
+        {u"  -1.5  ", true, -1.5},
+        {u"+2", true, 2},
+        {u"1.", true, 1},
+        {u".5", false, 0},
+        {u"1e3", true, 1000},
+        {u"1E+3", true, 1000},
+        {u"2.5e-1", true, 0.25},
+        {u"007", true, 7},
+        {u"1e999", true, INFINITY},
+        {u"-1e999", true, -INFINITY},
+        {u"1e-999", true, 0},
+        {u"", false, 0},
+        {u" ", false, 0},
+        {u".", false, 0},
+        {u"-", false, 0},
+        {u"1,5", false, 0},
+        {u"1,000", false, 0},
+        {u"1e", false, 0},
+        {u"1e+", false, 0},
+        {u"1.2.3", false, 0},
+        {u"\t1", false, 0},
+        {u"0x10", false, 0},
+        {u"NAN", false, 0},
+        {u"INF", false, 0},
+        {u"1 2", false, 0},
     };
     for (const auto& c : cases) {
         double v = 42;

@@ -51,9 +51,7 @@ QString DisplayLines(StringView text) {
 // ---------------------------------------------------------------------------------------------
 class TQtPeer : public TControlPeer {
 public:
-    TQtPeer(TControl& Control, QWidget* Widget)
-        : FControl(Control)
-        , FWidget(Widget) {
+    TQtPeer(TControl& Control, QWidget* Widget) : FControl(Control), FWidget(Widget) {
         FWidget->setObjectName(ToQString(Control.Name()));
     }
     // The control is going: so is its widget, with its signal connections. Children's peers go
@@ -85,9 +83,7 @@ protected:
 
 class TLabelPeer : public TQtPeer {
 public:
-    TLabelPeer(TTextLabel& Label, QWidget* Parent)
-        : TQtPeer(Label, new QLabel(Parent))
-        , FLabel(Label) {
+    TLabelPeer(TTextLabel& Label, QWidget* Parent) : TQtPeer(Label, new QLabel(Parent)), FLabel(Label) {
         label()->setTextFormat(Qt::PlainText);
     }
 
@@ -110,9 +106,7 @@ private:
 
 class TMemoPeer : public TQtPeer {
 public:
-    TMemoPeer(TMemo& Memo, QWidget* Parent)
-        : TQtPeer(Memo, new QPlainTextEdit(Parent))
-        , FMemo(Memo) {
+    TMemoPeer(TMemo& Memo, QWidget* Parent) : TQtPeer(Memo, new QPlainTextEdit(Parent)), FMemo(Memo) {
         QObject::connect(edit(), &QPlainTextEdit::textChanged, edit(), [this] {
             if (FUpdating) return;
             // The raw text keeps every character the user typed; blocks are joined by U+2029.
@@ -145,9 +139,7 @@ private:
 
 class TEditPeer : public TQtPeer {
 public:
-    TEditPeer(TEdit& Edit, QWidget* Parent)
-        : TQtPeer(Edit, new QLineEdit(Parent))
-        , FEdit(Edit) {
+    TEditPeer(TEdit& Edit, QWidget* Parent) : TQtPeer(Edit, new QLineEdit(Parent)), FEdit(Edit) {
         QObject::connect(line(), &QLineEdit::textEdited, line(),
                          [this](const QString& text) { FEdit.UserEdited(FromQString(text)); });
     }
@@ -167,8 +159,7 @@ private:
 class TButtonPeer : public TQtPeer {
 public:
     TButtonPeer(TButton& Button, QWidget* Parent)
-        : TQtPeer(Button, new QPushButton(Parent))
-        , FButton(Button) {
+        : TQtPeer(Button, new QPushButton(Parent)), FButton(Button) {
         QObject::connect(button(), &QAbstractButton::clicked, button(), [this] { FButton.Click(); });
     }
 
@@ -182,9 +173,7 @@ private:
 
 class TGridPeer : public TQtPeer {
 public:
-    TGridPeer(TStringGrid& Grid, QWidget* Parent)
-        : TQtPeer(Grid, new QTableWidget(Parent))
-        , FGrid(Grid) {
+    TGridPeer(TStringGrid& Grid, QWidget* Parent) : TQtPeer(Grid, new QTableWidget(Parent)), FGrid(Grid) {
         table()->verticalHeader()->setVisible(false);
         // The grid is filled by code; what the user could type into it would reach no model.
         table()->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -205,8 +194,7 @@ protected:
         }
         t->setHorizontalHeaderLabels(headers);
         for (int32_t r = 0; r < FGrid.RowCount(); ++r)
-            for (int32_t c = 0; c < FGrid.ColumnCount(); ++c)
-                ShowCell(c, r);
+            for (int32_t c = 0; c < FGrid.ColumnCount(); ++c) ShowCell(c, r);
     }
 
 private:
@@ -226,8 +214,7 @@ private:
 // The window of a form: its size is the form's client area, in both directions.
 class TFormWindow : public QWidget {
 public:
-    explicit TFormWindow(TForm& Form)
-        : FForm(Form) {}
+    explicit TFormWindow(TForm& Form) : FForm(Form) {}
 
     bool FSyncing = false;
 
@@ -255,9 +242,7 @@ private:
 
 class TFormPeer : public TQtPeer {
 public:
-    explicit TFormPeer(TForm& Form)
-        : TQtPeer(Form, new TFormWindow(Form))
-        , FForm(Form) {}
+    explicit TFormPeer(TForm& Form) : TQtPeer(Form, new TFormWindow(Form)), FForm(Form) {}
 
     void Changed() override {
         auto* w = static_cast<TFormWindow*>(FWidget);
@@ -305,8 +290,7 @@ void MakePeers(TControl& control, QWidget* parent) {
         peer = std::make_unique<TQtPeer>(control, new QWidget(parent));
     QWidget* widget = peer->Widget();
     // Children first, so that the window shows complete when the form's peer shows it.
-    for (TControl* child : control.Children())
-        MakePeers(*child, widget);
+    for (TControl* child : control.Children()) MakePeers(*child, widget);
     control.SetPeer(std::move(peer));
 }
 
@@ -315,9 +299,7 @@ void MakePeers(TControl& control, QWidget* parent) {
 // ---------------------------------------------------------------------------------------------
 // TQtPlatform
 // ---------------------------------------------------------------------------------------------
-TQtPlatform::TQtPlatform(int& Argc, char** Argv)
-    : FArgc(Argc)
-    , FArgv(Argv) {}
+TQtPlatform::TQtPlatform(int& Argc, char** Argv) : FArgc(Argc), FArgv(Argv) {}
 
 TQtPlatform::~TQtPlatform() = default;
 
@@ -329,9 +311,7 @@ void TQtPlatform::Initialize() {
     QGuiApplication::setQuitOnLastWindowClosed(false);
 }
 
-void TQtPlatform::FormCreated(TForm& Form) {
-    MakePeers(Form, nullptr);
-}
+void TQtPlatform::FormCreated(TForm& Form) { MakePeers(Form, nullptr); }
 
 void TQtPlatform::Run(TForm& MainForm) {
     MainForm.Show();
