@@ -1,6 +1,11 @@
 # Every target of the project compiles warning-clean; CI turns warnings into errors.
+# -Wconversion means the same on both compilers: GCC leaves sign changes out of it in C++, clang
+# puts them in, so clang is told to leave them out too (indexing a vector with an int is not a fault).
 function(jp_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wno-sign-conversion)
+  endif()
   if(JP_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -9,7 +9,7 @@ namespace json::detail {
 struct TJsonAccess {
     // A string with the empty text, as the parser starts one.
     static TJSONString* NewEmptyString() {
-        auto* s = new TJSONString(TJSONKind::String);
+        auto* s = new TJSONString(TJSONKind::PlainString);
         s->FStrBuffer.InitEmpty();
         return s;
     }

@@ -282,12 +282,12 @@ template <class Out> inline void WriteStringBytes(Out& out, const TJSONTextBuffe
         PutChars<Out, typename Out::Unit>(out, "null", 4);
         return;
     }
-    text.Visit([&out](const auto* p, size_t n) {
-        size_t need = 6 * n + 2;
-        if (!out.HasRoom(need)) need = EscapedLength(p, n) + 2;
+    text.Visit([&out](const auto* units, size_t count) {
+        size_t need = 6 * count + 2;
+        if (!out.HasRoom(need)) need = EscapedLength(units, count) + 2;
         auto* w = out.Reserve(need);
         *w++ = '"';
-        w = EscapeUnits(w, p, n);
+        w = EscapeUnits(w, units, count);
         *w++ = '"';
         out.Commit(w);
     });
@@ -299,7 +299,7 @@ template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node);
 template <class Out> inline void WritePairBytes(Out& out, const TJSONPair* pair) {
     const TJSONString* name = pair->JsonString();
     if (name == nullptr || pair->JsonValue() == nullptr) return;
-    if (name->Kind() == TJSONKind::String)
+    if (name->Kind() == TJSONKind::PlainString)
         WriteStringBytes(out, TJsonAccess::Text(name));
     else
         WriteBytes(out, name);
@@ -309,7 +309,7 @@ template <class Out> inline void WritePairBytes(Out& out, const TJSONPair* pair)
 
 template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
     switch (node->Kind()) {
-    case TJSONKind::String:
+    case TJSONKind::PlainString:
         WriteStringBytes(out, TJsonAccess::Text(static_cast<const TJSONString*>(node)));
         return;
     case TJSONKind::Number:
@@ -373,7 +373,7 @@ template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
 
 int64_t Estimate(const TJSONAncestor* node) {
     switch (node->Kind()) {
-    case TJSONKind::String: {
+    case TJSONKind::PlainString: {
         const TJSONTextBuffer& text = TJsonAccess::Text(static_cast<const TJSONString*>(node));
         return text.IsNull() ? 4 : 6 * static_cast<int64_t>(text.Length()) + 2;
     }
@@ -419,7 +419,7 @@ using DisplayOut = GrowingBuffer<char16_t>;
 
 void WriteDisplay(DisplayOut& out, const TJSONAncestor* node) {
     switch (node->Kind()) {
-    case TJSONKind::String: {
+    case TJSONKind::PlainString: {
         const TJSONTextBuffer& text = TJsonAccess::Text(static_cast<const TJSONString*>(node));
         if (text.IsNull()) return;
         text.Visit([&out](const auto* p, size_t n) {

@@ -20,7 +20,9 @@ void TJSONAncestor::operator delete(void* p, std::size_t size) noexcept { detail
 // ---------------------------------------------------------------------------------------------
 // TJSONString and TJSONNumber
 // ---------------------------------------------------------------------------------------------
-TJSONString::TJSONString(const String& Value) : TJSONValue(TJSONKind::String) { FStrBuffer.Assign(Value); }
+TJSONString::TJSONString(const String& Value) : TJSONValue(TJSONKind::PlainString) {
+    FStrBuffer.Assign(Value);
+}
 
 void TJSONString::AddChar(rtl::Char Ch) { FStrBuffer.Append(Ch); }
 

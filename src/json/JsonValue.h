@@ -64,7 +64,7 @@ struct TJsonAccess;
 
 // The concrete class of a node, kept in the node so that the hot loops of the writers, the
 // parser and the path walk dispatch with a switch instead of a virtual call per node.
-enum class TJSONKind : uint8_t { String, Number, Bool, True, False, Null, Object, Array, Pair };
+enum class TJSONKind : uint8_t { PlainString, Number, Bool, True, False, Null, Object, Array, Pair };
 
 // ---------------------------------------------------------------------------------------------
 // TJSONAncestor: root of the library.
@@ -146,7 +146,7 @@ protected:
 class TJSONString : public TJSONValue {
 public:
     // The null string: no text buffer; Null() is true and Value() empty.
-    TJSONString() noexcept : TJSONValue(TJSONKind::String) {}
+    TJSONString() noexcept : TJSONValue(TJSONKind::PlainString) {}
     // A string holding Value (an empty Value gives an empty string that is not null).
     explicit TJSONString(const String& Value);
 

@@ -679,6 +679,13 @@ TEST(ParserReference, EveryPrefixAndEveryOneByteEdit) {
 
 // Under AddressSanitizer every raised UTF-8 error costs a sweep of its fake stacks: fewer cases.
 #if defined(__SANITIZE_ADDRESS__)
+#define JP_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JP_UNDER_ASAN 1
+#endif
+#endif
+#if defined(JP_UNDER_ASAN)
 constexpr int kRandomCases = 2500;
 #else
 constexpr int kRandomCases = 25000;

@@ -139,8 +139,9 @@ TEST(Application, FirstFormIsTheMainOneAndReferencesAreClearedWithTheForms) {
 TEST(Application, MessagesAndErrorsAreRecordedInOrderAndHeardAsTheyHappen) {
     std::vector<Event> heard;
     THeadlessPlatform platform([&heard](const Event& e) { heard.push_back(e); });
-    TApplication app(platform);
+    // The reference outlives the application, which clears it when it destroys the form.
     ButtonForm* form = nullptr;
+    TApplication app(platform);
     app.CreateForm(form);
     form->Button->SetOnClick([](TControl*) {
         ShowMessage(u"one");
@@ -158,8 +159,9 @@ TEST(Application, MessagesAndErrorsAreRecordedInOrderAndHeardAsTheyHappen) {
 
 TEST(Application, EveryKindOfExceptionReachesTheErrorReport) {
     THeadlessPlatform platform;
-    TApplication app(platform);
+    // The reference outlives the application, which clears it when it destroys the form.
     ButtonForm* form = nullptr;
+    TApplication app(platform);
     app.CreateForm(form);
     struct Case {
         std::function<void()> Throw;
@@ -180,8 +182,9 @@ TEST(Application, EveryKindOfExceptionReachesTheErrorReport) {
 
 TEST(Button, ADisabledButtonDoesNothingAndTheSenderIsTheButton) {
     THeadlessPlatform platform;
-    TApplication app(platform);
+    // The reference outlives the application, which clears it when it destroys the form.
     ButtonForm* form = nullptr;
+    TApplication app(platform);
     app.CreateForm(form);
     int clicks = 0;
     TControl* sender = nullptr;
