@@ -2,7 +2,7 @@
 // in one run, and prints Markdown tables (MB/s of input per operation and library, and ratios).
 //
 // Usage: json-bench [--data DIR] [--corpus FILE]... [--budget SECONDS] [--no-growth]
-//   DIR defaults to $JP_BENCH_DATA, else to ../shared/bench-data beside the source tree.
+//   DIR defaults to $JP_BENCH_DATA, else to bench/data of the source tree.
 // For profilers: json-bench --loop parse|write|tostring|walk primer|nlohmann|rapidjson|simdjson FILE N
 //   runs one operation of one library N times and nothing else.
 //
@@ -38,7 +38,7 @@
 #include <vector>
 
 #ifndef JP_BENCH_DATA_DEFAULT
-#define JP_BENCH_DATA_DEFAULT "../shared/bench-data"
+#define JP_BENCH_DATA_DEFAULT "bench/data"
 #endif
 #ifndef JP_BENCH_BUILD_TYPE
 #define JP_BENCH_BUILD_TYPE "unknown"
