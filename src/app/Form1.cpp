@@ -6,9 +6,12 @@
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
 #include "rtl/DateTime.h"
+#include "rtl/Format.h"
 #include "rtl/IntConv.h"
 #include "rtl/Utf8.h"
 #include "ui/Application.h"
+#include "web/SampleService.h"
+#include "web/Url.h"
 
 #include <memory>
 
@@ -35,12 +38,6 @@ ui::TButton* MakeButton(ui::TControl* parent, const char16_t* name, const char16
     return b;
 }
 
-// A button whose work is not in this build: it says so and does nothing.
-void Unavailable(ui::TButton* button, const char16_t* why) {
-    button->SetEnabled(false);
-    button->SetHint(why);
-}
-
 String StartUpSample() {
     String text;
     for (const char16_t* line : texts::StartUpSampleLines) {
@@ -61,6 +58,21 @@ std::unique_ptr<TJSONValue> ParseTrimmed(const String& text) {
 // rather than stopping the walk.
 String ValueOf(const TJSONValue* v) { return v != nullptr ? v->Value() : String(); }
 String TextOf(const json::TJSONAncestor* v) { return v != nullptr ? v->ToString() : String(); }
+
+// The web queries read answers from services outside the program: a member they show may be
+// missing (its line shows the label and nothing after it), and an element that should be an
+// object may be something else (it counts as an object without members and is skipped).
+const TJSONObject* ObjectWithMembers(const TJSONValue* v) {
+    const auto* object = dynamic_cast<const TJSONObject*>(v);
+    return object != nullptr && object->Count() > 0 ? object : nullptr;
+}
+
+// One weather line per member: its name, ": " and its value.
+template <size_t N>
+void AddFieldLines(ui::TMemoLines& out, const TJSONObject& object, const char16_t* const (&members)[N]) {
+    for (const char16_t* name : members)
+        out.Add(name + String(texts::FieldSeparator) + ValueOf(object.GetValue(name)));
+}
 
 } // namespace
 
@@ -114,14 +126,19 @@ void TForm1::BuildLayout() {
     Memo2 = ui::NewControl<ui::TMemo>(this, u"Memo2", TAlignLayout::Client, 0, 0, 320, 166);
     Memo2->SetFontSize(13);
 
+    Http1 = std::make_unique<web::THttpClient>();
+    Http1->SetAllowCookies(true);
+    Http1->SetAccept(texts::Http1Accept);
+    Http1->SetUserAgent(texts::Http1UserAgent);
+
     Button1->SetOnClick([this](ui::TControl* s) { Button1Click(s); });
     Button2->SetOnClick([this](ui::TControl* s) { Button2Click(s); });
     Button3->SetOnClick([this](ui::TControl* s) { Button3Click(s); });
     Button5->SetOnClick([this](ui::TControl* s) { Button5Click(s); });
     Button7->SetOnClick([this](ui::TControl* s) { Button7Click(s); });
-    Unavailable(Button8, texts::AwaitsWebQueries);
-    Unavailable(Button4, texts::AwaitsWebQueries);
-    Unavailable(Button6, texts::AwaitsWebQueries);
+    Button8->SetOnClick([this](ui::TControl* s) { Button8Click(s); });
+    Button4->SetOnClick([this](ui::TControl* s) { Button4Click(s); });
+    Button6->SetOnClick([this](ui::TControl* s) { Button6Click(s); });
 }
 
 // =============================================================================================
@@ -235,6 +252,123 @@ void TForm1::Button7Click(ui::TControl* /*Sender*/) {
     ui::ShowMessage(root->GetPathValue<String>(u"a[0].name"));
     ui::ShowMessage(root->GetPathValue<String>(u"a[0].arr[2]"));
     ui::ShowMessage(root->GetPathValue<String>(u"a[1].message"));
+}
+
+// =============================================================================================
+// Web queries
+// =============================================================================================
+String TForm1::WebQueryBaseURL(const String& Host) {
+    if (rtl::Trim(Host).empty()) return web::TSampleService::Shared().BaseURL();
+    return web::HostBaseURL(Host);
+}
+
+String TForm1::FetchAnswer(const String& URL, rtl::StringView Secret) {
+    Http1->SetConnectTimeout(WebQuerySettings.ConnectTimeoutSeconds);
+    Http1->SetTimeout(WebQuerySettings.TimeoutSeconds);
+    try {
+        return Http1->Get(URL);
+    } catch (const web::EHTTPException& e) {
+        // The client's own messages name no query value, but a server may echo one back.
+        if (!Secret.empty()) e.RaiseRedacted(Secret);
+        throw;
+    }
+}
+
+void TForm1::Button8Click(ui::TControl* /*Sender*/) {
+    String answer;
+    {
+        const ui::TBusyCursor busy;
+        // The address is encoded so that a setting can never add a parameter to the query.
+        answer = FetchAnswer(WebQueryBaseURL(WebQuerySettings.IpLocationHost) + texts::IpLocationPath +
+                             web::PercentEncodeUnreserved(WebQuerySettings.IpLocationAddress));
+    }
+    Memo1->SetText(answer);
+    const std::unique_ptr<TJSONValue> parsed = ParseTrimmed(Memo1->Text());
+    const TJSONObject* doc = rtl::As<TJSONObject>(parsed.get());
+    if (doc == nullptr) return;
+    Memo1->SetText(doc->ToString());
+    if (ValueOf(doc->GetValue(u"code")) != texts::IpSuccessCode) return;
+    // Without a data object there is no location to show: Memo2 keeps what it showed.
+    const auto* data = dynamic_cast<const TJSONObject*>(doc->GetValue(u"data"));
+    if (data == nullptr) return;
+    const String entry = texts::IpHeading + String(texts::CrLf) + texts::IspLabel +
+                         ValueOf(data->GetValue(u"isp")) + texts::Cr + texts::CountryLabel +
+                         ValueOf(data->GetValue(u"country")) + texts::Cr + texts::AreaLabel +
+                         ValueOf(data->GetValue(u"area")) + texts::Cr + texts::RegionLabel +
+                         ValueOf(data->GetValue(u"region")) + texts::Cr + texts::CityLabel +
+                         ValueOf(data->GetValue(u"city")) + texts::CrLf;
+    Memo2->Lines()->Clear();
+    Memo2->Lines()->Add(entry);
+}
+
+void TForm1::Button4Click(ui::TControl* /*Sender*/) {
+    ui::TMemoLines& out = *Memo2->Lines();
+    out.Clear();
+    const String& key = WebQuerySettings.WeatherAccessKey;
+    String answer;
+    {
+        const ui::TBusyCursor busy;
+        answer =
+            FetchAnswer(WebQueryBaseURL(WebQuerySettings.WeatherHost) + texts::WeatherPath +
+                            web::PercentEncodeQueryValue(texts::WeatherCity, texts::WeatherCityExtraChars) +
+                            texts::WeatherQueryRest + key,
+                        key);
+    }
+    if (answer.empty()) return;
+    const std::unique_ptr<TJSONValue> parsed(TJSONObject::ParseJSONValue(answer, false));
+    const TJSONObject* doc = rtl::As<TJSONObject>(parsed.get());
+    if (doc == nullptr) return;
+    Memo1->SetText(doc->ToString());
+    if (ValueOf(doc->GetValue(u"error")) != texts::WeatherSuccessError) return;
+
+    AddFieldLines(out, *doc, texts::WeatherAnswerMembers);
+    TJSONArray* results = nullptr;
+    if (!doc->TryGetPathValue<TJSONArray*>(u"results", results) || results->Count() == 0) return;
+    const TJSONObject* first = ObjectWithMembers(results->Items(0));
+    if (first == nullptr) return;
+    AddFieldLines(out, *first, texts::WeatherResultMembers);
+    TJSONArray* index = nullptr;
+    if (first->TryGetPathValue<TJSONArray*>(u"index", index))
+        for (int32_t i = 0; i < index->Count(); ++i)
+            if (const TJSONObject* item = ObjectWithMembers(index->Items(i)))
+                AddFieldLines(out, *item, texts::WeatherIndexMembers);
+    TJSONArray* days = nullptr;
+    if (first->TryGetPathValue<TJSONArray*>(u"weather_data", days))
+        for (int32_t i = 0; i < days->Count(); ++i)
+            if (const TJSONObject* day = ObjectWithMembers(days->Items(i)))
+                AddFieldLines(out, *day, texts::WeatherDayMembers);
+}
+
+void TForm1::Button6Click(ui::TControl* /*Sender*/) {
+    Memo2->Lines()->Clear();
+    String answer;
+    {
+        const ui::TBusyCursor busy;
+        // The number is what the user typed: encoded, it can never add a parameter to the query.
+        const String number = web::PercentEncodeUnreserved(rtl::Trim(Edit1->Text()));
+        answer = FetchAnswer(WebQueryBaseURL(WebQuerySettings.ParcelTrackingHost) +
+                             rtl::Format(texts::ParcelPathTemplate, {texts::ParcelCourier, number}));
+    }
+    if (answer.empty()) return;
+    const rtl::TBytes data = rtl::Utf8Bytes(answer);
+    const std::unique_ptr<TJSONValue> parsed(TJSONObject::ParseJSONValue(
+        data, 0, static_cast<int32_t>(data.size()), TJSONObject::TJSONParseOptions{TJSONObject::IsUTF8}));
+    const TJSONObject* doc = rtl::As<TJSONObject>(parsed.get());
+    if (doc == nullptr) return;
+    Memo1->SetText(doc->ToString());
+    TJSONArray* events = nullptr;
+    if (ValueOf(doc->GetValue(u"message")) != texts::ParcelSuccessMessage ||
+        !doc->TryGetPathValue<TJSONArray*>(u"data", events))
+        return;
+    String text;
+    for (int32_t i = 0; i < events->Count(); ++i) {
+        // An element without members adds nothing; the ones after it keep their positions.
+        const TJSONObject* event = ObjectWithMembers(events->Items(i));
+        if (event == nullptr) continue;
+        text += rtl::IntToStr(i) + texts::FieldSeparator + ValueOf(event->GetValue(u"context")) +
+                texts::ParcelTimeLabel + ValueOf(event->GetValue(u"time")) + texts::CrLf;
+    }
+    Memo2->SetText(text);
 }
 
 } // namespace app

@@ -1,9 +1,27 @@
 // The main screen TForm1: the sample document, the walkthrough buttons, the output area.
 #pragma once
 
+#include "rtl/Strings.h"
 #include "ui/Controls.h"
+#include "web/HttpClient.h"
+
+#include <cstdint>
+#include <memory>
 
 namespace app {
+
+// Where the three web queries go and how long they may take. An empty host means the sample
+// service the program starts on the loopback address; a host is "scheme://host[:port]", http
+// when no scheme is given.
+struct TWebQuerySettings {
+    rtl::String IpLocationHost;
+    rtl::String IpLocationAddress = u"203.0.113.8";
+    rtl::String WeatherHost;
+    rtl::String WeatherAccessKey; // a secret: it never shows in the window or in an error
+    rtl::String ParcelTrackingHost;
+    int32_t ConnectTimeoutSeconds = 10;
+    int32_t TimeoutSeconds = 30;
+};
 
 class TForm1 : public ui::TForm {
 public:
@@ -25,7 +43,10 @@ public:
     ui::TEdit* Edit1;
     ui::TButton* Button6;
     ui::TTextLabel* Text3;
-    ui::TMemo* Memo2; // the output area
+    ui::TMemo* Memo2;                        // the output area
+    std::unique_ptr<web::THttpClient> Http1; // the HTTP client of the three web queries
+
+    TWebQuerySettings WebQuerySettings;
 
     // Parse walkthrough: walks the built-in sample into Memo2.
     void Button1Click(ui::TControl* Sender);
@@ -37,9 +58,19 @@ public:
     void Button5Click(ui::TControl* Sender);
     // Path walkthrough: six typed reads by path, each in a message box.
     void Button7Click(ui::TControl* Sender);
+    // IP location query: the location of WebQuerySettings.IpLocationAddress as one Memo2 entry.
+    void Button8Click(ui::TControl* Sender);
+    // Weather query: the weather of 西安, one Memo2 line per field.
+    void Button4Click(ui::TControl* Sender);
+    // Parcel tracking query: the events of the parcel numbered in Edit1, one line each.
+    void Button6Click(ui::TControl* Sender);
 
 private:
     void BuildLayout();
+    // Host as the start of a URL; the sample service (started now if need be) when it is empty.
+    static rtl::String WebQueryBaseURL(const rtl::String& Host);
+    // Http1's GET of URL with the busy cursor shown; an error raised names no Secret.
+    rtl::String FetchAnswer(const rtl::String& URL, rtl::StringView Secret = {});
 };
 
 // The main screen, made at start-up (see Project1.h).

@@ -49,8 +49,6 @@ inline constexpr const char16_t* StartUpSampleLines[] = {
 };
 
 // The tooltips of buttons whose work belongs to parts of the program not in this build.
-inline constexpr const char16_t* AwaitsWebQueries =
-    u"Not available yet: the web queries are not part of this build.";
 inline constexpr const char16_t* AwaitsDatasetConverter =
     u"Not available yet: the dataset converter is not part of this build.";
 
@@ -106,6 +104,46 @@ inline constexpr const char16_t* PathSample = u"{ \"o\": {     "
                                               u"{    "
                                               u"\"message\": \"hello\"  "
                                               u"}]}";
+
+// ---------------------------------------------------------------------------------------------
+// The web queries of the main screen
+// ---------------------------------------------------------------------------------------------
+// Http1's request headers.
+inline constexpr const char16_t* Http1Accept =
+    u"text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+inline constexpr const char16_t* Http1UserAgent = u"Mozilla/3.0 (compatible; JSON Demo Client)";
+
+// IP location: the path (its two slashes go on the wire so), the success code, the entry.
+inline constexpr const char16_t* IpLocationPath = u"//service/getIpInfo.php?ip=";
+inline constexpr const char16_t* IpSuccessCode = u"0";
+inline constexpr const char16_t* IpHeading = u"解析的详细数据";
+inline constexpr const char16_t* IspLabel = u" I S P:";
+inline constexpr const char16_t* CountryLabel = u"国家:";
+inline constexpr const char16_t* AreaLabel = u"地区:";
+inline constexpr const char16_t* RegionLabel = u"省份:";
+inline constexpr const char16_t* CityLabel = u"城市:";
+inline constexpr const char16_t* Cr = u"\r";
+
+// Weather: the request, the success text, and the members shown, each on a line of its own as
+// the member's name, FieldSeparator and its value.
+inline constexpr const char16_t* WeatherPath = u"/telematics/v3/weather?location=";
+inline constexpr const char16_t* WeatherCity = u"西安";
+inline constexpr const char16_t* WeatherCityExtraChars = u"=";
+inline constexpr const char16_t* WeatherQueryRest = u"&output=json&ak=";
+inline constexpr const char16_t* WeatherSuccessError = u"0";
+inline constexpr const char16_t* FieldSeparator = u": ";
+inline constexpr const char16_t* WeatherAnswerMembers[] = {u"date"};
+inline constexpr const char16_t* WeatherResultMembers[] = {u"currentCity", u"pm25"};
+inline constexpr const char16_t* WeatherIndexMembers[] = {u"title", u"zs", u"tipt", u"des"};
+inline constexpr const char16_t* WeatherDayMembers[] = {u"date",    u"dayPictureUrl", u"nightPictureUrl",
+                                                        u"weather", u"wind",          u"temperature"};
+
+// Parcel tracking: the request (courier code, then the tracking number), the success text, and
+// the parts of an event's line: position, FieldSeparator, context, ParcelTimeLabel, time, CR LF.
+inline constexpr const char16_t* ParcelPathTemplate = u"/query?type=%s&postid=%s";
+inline constexpr const char16_t* ParcelCourier = u"zhongtong";
+inline constexpr const char16_t* ParcelSuccessMessage = u"ok";
+inline constexpr const char16_t* ParcelTimeLabel = u"时间: ";
 
 // ---------------------------------------------------------------------------------------------
 // Form2, the dataset screen

@@ -57,6 +57,14 @@ void ShowMessage(const String& Msg) {
     }
 }
 
+TBusyCursor::TBusyCursor() : FPlatform(gApplication != nullptr ? &gApplication->Platform() : nullptr) {
+    if (FPlatform != nullptr) FPlatform->BeginBusy();
+}
+
+TBusyCursor::~TBusyCursor() {
+    if (FPlatform != nullptr) FPlatform->EndBusy();
+}
+
 String ExceptionMessage(const std::exception& E) {
     if (const auto* own = dynamic_cast<const rtl::Exception*>(&E)) return own->Message();
     return rtl::Utf8Decode(std::string_view(E.what()));

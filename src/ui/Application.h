@@ -25,6 +25,10 @@ public:
     virtual void ShowMessage(const String& Msg) = 0;
     // The error report for an exception that left an event handler.
     virtual void HandleException(const String& Msg) = 0;
+    // Work that keeps the UI thread for a while (a web query) begins and ends: a window shows the
+    // busy cursor in between. The calls nest.
+    virtual void BeginBusy() {}
+    virtual void EndBusy() {}
 };
 
 class TApplication {
@@ -72,6 +76,19 @@ TApplication* Application() noexcept;
 // The modal message box of the current application's platform; without an application the text
 // goes to standard error.
 void ShowMessage(const String& Msg);
+
+// Shows the current application's busy cursor for as long as it lives (nothing without an
+// application or a window).
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+private:
+    TPlatform* FPlatform;
+};
 
 // The text an exception shows in the error report: the message of the program's exceptions, the
 // UTF-8 what() of any other standard exception.

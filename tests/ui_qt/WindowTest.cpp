@@ -86,11 +86,8 @@ private slots:
         QCOMPARE(Widget<QLineEdit>("Edit1")->placeholderText(), QString("请填入快递单号"));
         QCOMPARE(Widget<QPlainTextEdit>("Memo1")->toPlainText(),
                  QString::fromStdU16String(Form1->Memo1->Text()));
-        for (const char* name : {"Button8", "Button4", "Button6"}) {
-            auto* b = Widget<QPushButton>(name);
-            QVERIFY(!b->isEnabled());
-            QVERIFY(b->toolTip().startsWith("Not available yet"));
-        }
+        for (const char* name : {"Button8", "Button4", "Button6"})
+            QVERIFY(Widget<QPushButton>(name)->isEnabled());
 
         // The window follows a resize by the user: the output area takes the new room.
         FWindow->resize(400, 600);
@@ -141,6 +138,29 @@ private slots:
         QCOMPARE(path.size(), 6);
         QCOMPARE(path.mid(1), (QStringList{"2010-10-17T01:23:20", "1", "iPhone 8s", "3", "hello"}));
         QCOMPARE(Widget<QPlainTextEdit>("Memo2")->toPlainText().size(), 358);
+    }
+
+    // Out of the box the weather button asks the bundled sample service, with the wait cursor
+    // shown while the query runs and taken away after.
+    void webQueryShowsItsAnswerAndTheBusyCursorMeanwhile() {
+        FPlatform->BeginBusy();
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        FPlatform->EndBusy();
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+        QVERIFY(ClickAndCloseBoxes(Widget<QPushButton>("Button4")).isEmpty());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(Widget<QPlainTextEdit>("Memo2")->toPlainText().startsWith(
+            "date: 2024-03-15\ncurrentCity: 西安\n"));
+        QVERIFY(Widget<QPlainTextEdit>("Memo1")->toPlainText().startsWith("{\"error\":0,"));
+
+        // A failed query reports its error and takes the cursor away too.
+        Form1->WebQuerySettings.ParcelTrackingHost = u"http://127.0.0.1:99999";
+        const QStringList shown = ClickAndCloseBoxes(Widget<QPushButton>("Button6"));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].startsWith("error: Request to http://127.0.0.1:99999 failed"));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
     void datasetButtonShowsTheOneDatasetWindow() {

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -333,6 +334,15 @@ void TQtPlatform::HandleException(const String& Msg) {
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
+
+void TQtPlatform::BeginBusy() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The work that follows keeps the event loop waiting: let the cursor and the pressed button
+    // reach the screen first. Input stays queued, so no other handler can start meanwhile.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TQtPlatform::EndBusy() { QApplication::restoreOverrideCursor(); }
 
 QWidget* TQtPlatform::FormWidget(const TForm& Form) {
     auto* peer = dynamic_cast<TQtPeer*>(Form.Peer());

@@ -36,6 +36,9 @@ public:
     void Run(TForm& MainForm) override;
     void ShowMessage(const String& Msg) override;
     void HandleException(const String& Msg) override;
+    // The wait cursor over every window of the application.
+    void BeginBusy() override;
+    void EndBusy() override;
 
     // Renders without a display (before Initialize): for images made from the command line.
     void SetOffscreen(bool Value) { FOffscreen = Value; }

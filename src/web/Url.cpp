@@ -1,0 +1,80 @@
+// Query-value encodings and the parts of a URL the client names.
+#include "web/Url.h"
+
+#include "rtl/Utf8.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace web {
+
+namespace {
+
+constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+
+void AppendEscaped(String& out, uint8_t b) {
+    out += u'%';
+    out += kHexDigits[b >> 4];
+    out += kHexDigits[b & 0x0F];
+}
+
+// Besides every byte below 33 and above 127, these fourteen characters are escaped.
+constexpr std::string_view kQueryValueSet = "*<>#%\"{}|\\^[]`";
+
+bool InQueryValueSet(uint8_t b) {
+    return b < 33 || b > 127 || kQueryValueSet.find(static_cast<char>(b)) != std::string_view::npos;
+}
+
+bool IsUnreserved(uint8_t b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+           b == '.' || b == '_' || b == '~';
+}
+
+} // namespace
+
+String PercentEncodeQueryValue(StringView text, StringView extraChars) {
+    String out;
+    if (text.empty()) return out;
+    for (const char c : rtl::Utf8Encode(text)) {
+        const auto b = static_cast<uint8_t>(c);
+        if (InQueryValueSet(b) || extraChars.find(static_cast<char16_t>(b)) != StringView::npos)
+            AppendEscaped(out, b);
+        else
+            out += static_cast<char16_t>(b);
+    }
+    return out;
+}
+
+String PercentEncodeUnreserved(StringView text) {
+    String out;
+    for (const char c : rtl::Utf8Encode(text)) {
+        const auto b = static_cast<uint8_t>(c);
+        if (IsUnreserved(b))
+            out += static_cast<char16_t>(b);
+        else
+            AppendEscaped(out, b);
+    }
+    return out;
+}
+
+String HostBaseURL(StringView host) {
+    const String trimmed = rtl::Trim(host);
+    if (trimmed.find(u"://") != String::npos) return trimmed;
+    return u"http://" + trimmed;
+}
+
+String URLOrigin(StringView url) {
+    size_t scheme = url.find(u"://");
+    if (scheme != StringView::npos && url.substr(0, scheme).find_first_of(u"/?#") != StringView::npos)
+        scheme = StringView::npos; // a "://" inside the path or query
+    const size_t start = scheme == StringView::npos ? 0 : scheme + 3;
+    const size_t end = std::min(url.find_first_of(u"/?#", start), url.size());
+    // User name and password stay out of messages too.
+    const size_t at = url.substr(start, end - start).rfind(u'@');
+    if (at == StringView::npos) return String(url.substr(0, end));
+    return String(url.substr(0, start)) + String(url.substr(start + at + 1, end - start - at - 1));
+}
+
+} // namespace web
