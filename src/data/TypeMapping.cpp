@@ -102,7 +102,7 @@ TColumnType OdbcColumnType(int32_t sqlType, int64_t columnSize, bool autoUnique,
     case SQL_CHAR:
     case SQL_VARCHAR:
     case SQL_WCHAR:
-    case SQL_WVARCHAR: return {ftString, size};
+    case SQL_WVARCHAR: return size > 0 ? TColumnType{ftString, size} : TColumnType{ftMemo, 0}; // 0: no width
     case SQL_LONGVARCHAR:
     case SQL_WLONGVARCHAR: return {ftMemo, 0};
     case SQL_TINYINT: return {isUnsigned ? ftByte : ftShortint, 0};
