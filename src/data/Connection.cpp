@@ -9,8 +9,9 @@
 #include "rtl/Format.h"
 #include "rtl/Utf8.h"
 
-#include <algorithm>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace data {
 
@@ -65,7 +66,8 @@ constexpr StringView kOdbcPrefix = u"odbc:";
 } // namespace
 
 TConnection::TBackEnd TConnection::BackEndFor(StringView Database) {
-    if (Database.size() >= kOdbcPrefix.size() && SameName(Database.substr(0, kOdbcPrefix.size()), kOdbcPrefix))
+    if (Database.size() >= kOdbcPrefix.size() &&
+        SameName(Database.substr(0, kOdbcPrefix.size()), kOdbcPrefix))
         return TBackEnd::Odbc;
     if (EndsWithNoCase(Database, u".mdb") || EndsWithNoCase(Database, u".accdb")) return TBackEnd::AccessFile;
     return TBackEnd::SQLite;

@@ -6,9 +6,11 @@ namespace data {
 // Fields and values. The placeholders: the text, the field's name, the field's type name.
 inline constexpr const char16_t* SFieldValueInvalid = u"'%s' is not a valid value for field '%s' (%s)";
 inline constexpr const char16_t* SFieldNotFound = u"Field '%s' not found";
-inline constexpr const char16_t* SFieldTypeUnsupported = u"Field '%s' has the type %s, which a dataset cannot hold";
+inline constexpr const char16_t* SFieldTypeUnsupported =
+    u"Field '%s' has the type %s, which a dataset cannot hold";
 inline constexpr const char16_t* SDuplicateFieldName = u"Duplicate field name '%s'";
-inline constexpr const char16_t* SFieldIndexOutOfRange = u"Field index %d out of range (the dataset has %d fields)";
+inline constexpr const char16_t* SFieldIndexOutOfRange =
+    u"Field index %d out of range (the dataset has %d fields)";
 
 // Datasets.
 inline constexpr const char16_t* SDataSetClosed = u"Cannot perform this operation on a closed dataset";

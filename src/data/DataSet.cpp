@@ -46,7 +46,8 @@ void TDataSet::CreateFieldsFromDefs() {
     for (int32_t i = 0; i < FFieldDefs.Count(); ++i) {
         const TFieldDef* d = FFieldDefs.Items(i);
         if (detail::FieldKindOf(d->DataType()) == detail::TFieldKind::Unsupported)
-            throw EDatabaseError(rtl::Format(SFieldTypeUnsupported, {d->Name(), FieldTypeName(d->DataType())}));
+            throw EDatabaseError(
+                rtl::Format(SFieldTypeUnsupported, {d->Name(), FieldTypeName(d->DataType())}));
         FFields.Add(std::make_unique<TField>(this, d->Name(), d->DataType(), d->Size()));
         FDefaultFields = true;
     }

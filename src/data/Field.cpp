@@ -77,8 +77,8 @@ int32_t TField::DataSize() const noexcept {
     default: bytes = 0; break; // the large-object family and the types without a value
     }
     // A size near the ends of the 32-bit range must not wrap around.
-    return static_cast<int32_t>(std::clamp<int64_t>(bytes, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(bytes, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 const TVariant& TField::Current() const { return FDataSet->FieldValue(FIndex); }
@@ -91,7 +91,8 @@ String TField::AsString() const { return detail::ValueText(FDataType, Current())
 
 void TField::SetAsString(const String& Value) {
     TVariant v;
-    if (!detail::TryTextToValue(FDataType, Value, v)) detail::RaiseFieldValueInvalid(Value, FFieldName, FDataType);
+    if (!detail::TryTextToValue(FDataType, Value, v))
+        detail::RaiseFieldValueInvalid(Value, FFieldName, FDataType);
     FDataSet->SetFieldValue(FIndex, std::move(v));
 }
 

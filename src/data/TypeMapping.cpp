@@ -20,34 +20,20 @@ struct TDeclaredTypeRule {
 };
 
 constexpr TDeclaredTypeRule kSqliteTypes[] = {
-    {u"SMALLINT", ftSmallint, false},
-    {u"INT", ftInteger, false},
-    {u"INTEGER", ftInteger, false},
-    {u"BIGINT", ftLargeint, false},
-    {u"VARCHAR", ftString, true},
-    {u"CHAR", ftString, true},
-    {u"CHARACTER", ftString, true},
-    {u"VARYING CHARACTER", ftString, true},
-    {u"NVARCHAR", ftString, true},
-    {u"NCHAR", ftString, true},
-    {u"TEXT", ftString, true},
-    {u"CLOB", ftMemo, false},
-    {u"MEMO", ftMemo, false},
-    {u"REAL", ftFloat, false},
-    {u"DOUBLE", ftFloat, false},
-    {u"DOUBLE PRECISION", ftFloat, false},
-    {u"FLOAT", ftFloat, false},
-    {u"DECIMAL", ftCurrency, false},
-    {u"NUMERIC", ftCurrency, false},
-    {u"MONEY", ftCurrency, false},
-    {u"CURRENCY", ftCurrency, false},
-    {u"BOOLEAN", ftBoolean, false},
-    {u"BOOL", ftBoolean, false},
-    {u"DATE", ftDate, false},
-    {u"TIME", ftTime, false},
-    {u"DATETIME", ftDateTime, false},
-    {u"TIMESTAMP", ftDateTime, false},
-    {u"BLOB", ftBlob, false},
+    {u"SMALLINT", ftSmallint, false},  {u"INT", ftInteger, false},
+    {u"INTEGER", ftInteger, false},    {u"BIGINT", ftLargeint, false},
+    {u"VARCHAR", ftString, true},      {u"CHAR", ftString, true},
+    {u"CHARACTER", ftString, true},    {u"VARYING CHARACTER", ftString, true},
+    {u"NVARCHAR", ftString, true},     {u"NCHAR", ftString, true},
+    {u"TEXT", ftString, true},         {u"CLOB", ftMemo, false},
+    {u"MEMO", ftMemo, false},          {u"REAL", ftFloat, false},
+    {u"DOUBLE", ftFloat, false},       {u"DOUBLE PRECISION", ftFloat, false},
+    {u"FLOAT", ftFloat, false},        {u"DECIMAL", ftCurrency, false},
+    {u"NUMERIC", ftCurrency, false},   {u"MONEY", ftCurrency, false},
+    {u"CURRENCY", ftCurrency, false},  {u"BOOLEAN", ftBoolean, false},
+    {u"BOOL", ftBoolean, false},       {u"DATE", ftDate, false},
+    {u"TIME", ftTime, false},          {u"DATETIME", ftDateTime, false},
+    {u"TIMESTAMP", ftDateTime, false}, {u"BLOB", ftBlob, false},
 };
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -97,7 +83,8 @@ TColumnType SqliteColumnType(StringView declaredType, bool autoIncrement) {
 }
 
 TColumnType OdbcColumnType(int32_t sqlType, int64_t columnSize, bool autoUnique, bool isUnsigned) {
-    const auto size = static_cast<int32_t>(std::clamp<int64_t>(columnSize, 0, std::numeric_limits<int32_t>::max()));
+    const auto size =
+        static_cast<int32_t>(std::clamp<int64_t>(columnSize, 0, std::numeric_limits<int32_t>::max()));
     switch (sqlType) {
     case SQL_CHAR:
     case SQL_VARCHAR:

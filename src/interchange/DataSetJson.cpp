@@ -2,8 +2,8 @@
 // reading.
 #include "interchange/DataSetJson.h"
 
-#include "interchange/InterchangeMessages.h"
 #include "data/Variant.h"
+#include "interchange/InterchangeMessages.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/IntConv.h"
@@ -104,7 +104,8 @@ TJSONArray* DataSetToJSONArray(TDataSet* DataSet, bool WithHeader, bool RecordsA
         if (RecordsAsObjects) {
             auto* record = new TJSONObject();
             result->AddElement(record);
-            for (TField* f : fields) record->AddPair(new TJSONPair(f->FieldName(), data::VarToStr(f->AsVariant())));
+            for (TField* f : fields)
+                record->AddPair(new TJSONPair(f->FieldName(), data::VarToStr(f->AsVariant())));
         } else {
             auto* record = new TJSONArray();
             result->AddElement(record);

@@ -2,7 +2,6 @@
 // persistent fields, the cursor, appending and editing, names without regard to case, and the
 // errors of closed, read-only and browsing datasets.
 #include "Fixtures.h"
-
 #include "data/DataExceptions.h"
 #include "data/MemTable.h"
 #include "data/Query.h"
@@ -124,7 +123,8 @@ TEST(DataSet, RefusedOperations) {
 
 TEST(DataSet, NamesMatchWithoutRegardToCase) {
     TMemTable t;
-    OpenTable(t, {{u"CustomerID", ftString, 5}, {u"Umsätze", ftInteger}, {u"Сумма", ftFloat}, {u"名称", ftMemo}});
+    OpenTable(
+        t, {{u"CustomerID", ftString, 5}, {u"Umsätze", ftInteger}, {u"Сумма", ftFloat}, {u"名称", ftMemo}});
     EXPECT_EQ(t.FindField(u"customerid"), t.Fields()->Fields(0));
     EXPECT_EQ(t.FindField(u"UMSÄTZE"), t.Fields()->Fields(1));
     EXPECT_EQ(t.FindField(u"сумма"), t.Fields()->Fields(2));

@@ -1,7 +1,6 @@
 // Field values as text and as variants: the same texts on every machine, every kind of field,
 // and the errors that name the text and the field.
 #include "Fixtures.h"
-
 #include "data/DataExceptions.h"
 #include "data/MemTable.h"
 #include "rtl/FormatSettings.h"
@@ -191,14 +190,27 @@ TEST(FieldValues, DataSizes) {
         int32_t size;
         int32_t dataSize;
     } cases[] = {
-        {ftString, 20, 21},       {ftFixedChar, 3, 4},     {ftWideString, 50, 102},
-        {ftString, -1, 0},        {ftString, 2147483647, 2147483647},
-        {ftWideString, -2147483647 - 1, -2147483647 - 1}, {ftBlob, 0, 0},
-        {ftMemo, 0, 0},           {ftWideMemo, 0, 0},      {ftGraphic, 0, 0},
-        {ftInteger, 0, 4},        {ftSmallint, 0, 2},      {ftLargeint, 0, 8},
-        {ftBoolean, 0, 2},        {ftFloat, 0, 8},         {ftCurrency, 0, 8},
-        {ftBCD, 0, 34},           {ftDateTime, 0, 8},      {ftGuid, 38, 39},
-        {ftBytes, 16, 16},        {ftVarBytes, 16, 18},
+        {ftString, 20, 21},
+        {ftFixedChar, 3, 4},
+        {ftWideString, 50, 102},
+        {ftString, -1, 0},
+        {ftString, 2147483647, 2147483647},
+        {ftWideString, -2147483647 - 1, -2147483647 - 1},
+        {ftBlob, 0, 0},
+        {ftMemo, 0, 0},
+        {ftWideMemo, 0, 0},
+        {ftGraphic, 0, 0},
+        {ftInteger, 0, 4},
+        {ftSmallint, 0, 2},
+        {ftLargeint, 0, 8},
+        {ftBoolean, 0, 2},
+        {ftFloat, 0, 8},
+        {ftCurrency, 0, 8},
+        {ftBCD, 0, 34},
+        {ftDateTime, 0, 8},
+        {ftGuid, 38, 39},
+        {ftBytes, 16, 16},
+        {ftVarBytes, 16, 18},
     };
     for (const auto& c : cases) {
         const TField f(nullptr, u"F", c.type, c.size);

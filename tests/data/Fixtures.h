@@ -5,9 +5,8 @@
 #include "data/MemTable.h"
 #include "rtl/Utf8.h"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +29,9 @@ public:
     TTempDir(const TTempDir&) = delete;
     TTempDir& operator=(const TTempDir&) = delete;
 
-    std::filesystem::path operator/(const std::string& name) const { return FPath / std::filesystem::u8path(name); }
+    std::filesystem::path operator/(const std::string& name) const {
+        return FPath / std::filesystem::u8path(name);
+    }
     const std::filesystem::path& Path() const { return FPath; }
 
 private:

@@ -1,7 +1,6 @@
 // The grid's tab-separated text: header row, rows numbered from 0, values under their own headers,
 // the escapes inside a cell, an empty and a closed table.
 #include "Fixtures.h"
-
 #include "data/GridText.h"
 #include "data/MemTable.h"
 #include "rtl/Utf8.h"

@@ -2,7 +2,6 @@
 // temporary folder, a few tables including one whose name has a non-ASCII letter, the same file
 // through an explicit odbc: connection string, and the errors.
 #include "Fixtures.h"
-
 #include "data/Connection.h"
 #include "data/DataExceptions.h"
 #include "data/Query.h"
@@ -59,9 +58,10 @@ TEST_F(Odbc, TableWithANonAsciiName) {
                        "RequiredDate:ftDateTime ShippedDate:ftDateTime ShipVia:ftInteger Freight:ftCurrency "
                        "ShipName:ftString ShipAddress:ftString ShipCity:ftString ShipRegion:ftString "
                        "ShipPostalCode:ftString ShipCountry:ftString ");
-    EXPECT_EQ(Row(), "10330|LILAS|3|1994-11-16 00:00:00|1994-12-14 00:00:00|1994-11-28 00:00:00|1|12.75|"
-                     "LILA-Supermercado|Carrera 52 con Ave. Bolívar #65-98 Llano Largo|Barquisimeto|Lara|3508|"
-                     "Venezuela|");
+    EXPECT_EQ(Row(),
+              "10330|LILAS|3|1994-11-16 00:00:00|1994-12-14 00:00:00|1994-11-28 00:00:00|1|12.75|"
+              "LILA-Supermercado|Carrera 52 con Ave. Bolívar #65-98 Llano Largo|Barquisimeto|Lara|3508|"
+              "Venezuela|");
     EXPECT_EQ(Query1.FieldByName(u"CustomerID")->Size(), 5);
 }
 

@@ -2,7 +2,6 @@
 // rows read once on open, the event before every connect, missing files, values their declared
 // type cannot hold, statements that are no SELECT, and the sample database of the build.
 #include "Fixtures.h"
-
 #include "data/Connection.h"
 #include "data/DataExceptions.h"
 #include "data/Query.h"
@@ -21,7 +20,9 @@ using fixtures::RunSql;
 using fixtures::TTempDir;
 using interchange::DataSetToJSONText;
 
-std::string Text(TDataSet& ds, bool objects = false) { return rtl::Utf8Encode(DataSetToJSONText(&ds, true, objects)); }
+std::string Text(TDataSet& ds, bool objects = false) {
+    return rtl::Utf8Encode(DataSetToJSONText(&ds, true, objects));
+}
 
 struct TDatabase {
     TConnection Connection1;
@@ -124,31 +125,36 @@ TEST(Sqlite, ValuesTheDeclaredTypeCannotHoldAreReadAsText) {
            " v VARCHAR(2), x JSON, bl BLOB);"
            "INSERT INTO t VALUES (1, 1, '2024-01-02', 1.5, 2, 1, 'true', 1, 'abcdef', '{}', x'00ff');"
            "INSERT INTO t VALUES ('abc', NULL, '2024-13-45', 1.23456, 19.99, 0, 'no', 2.5, NULL, 3, 'text');"
-           "INSERT INTO t VALUES (2.0, 3, '2024-01-02 10:00:00', NULL, 0.0001, NULL, NULL, NULL, '', NULL, NULL);");
+           "INSERT INTO t VALUES (2.0, 3, '2024-01-02 10:00:00', NULL, 0.0001, NULL, NULL, NULL, '', NULL, "
+           "NULL);");
     TDatabase db(PathText(dir / "t.db"), u"select * from t");
     db.Query1.Open();
-    EXPECT_EQ(Text(db.Query1),
-              R"([{"IsStru":1,"n":"M","ok":"I","d":"M","c":"M","c2":"F","b":"B","b2":"M","r":"F","v":"S2","x":"M","bl":"S-1"},)"
-              R"(["1","1","2024-01-02","1.5","2","True","true","1","abcdef","{}","\u0000\u00FF"],)"
-              R"(["abc","","2024-13-45","1.23456","19.99","False","no","2.5","","3","text"],)"
-              R"(["2","3","2024-01-02 10:00:00","","0.0001","","","","","",""]])");
+    EXPECT_EQ(
+        Text(db.Query1),
+        R"([{"IsStru":1,"n":"M","ok":"I","d":"M","c":"M","c2":"F","b":"B","b2":"M","r":"F","v":"S2","x":"M","bl":"S-1"},)"
+        R"(["1","1","2024-01-02","1.5","2","True","true","1","abcdef","{}","\u0000\u00FF"],)"
+        R"(["abc","","2024-13-45","1.23456","19.99","False","no","2.5","","3","text"],)"
+        R"(["2","3","2024-01-02 10:00:00","","0.0001","","","","","",""]])");
 }
 
 TEST(Sqlite, ComputedColumnsAreTypedByTheirValues) {
     TTempDir dir;
     RunSql(dir / "t.db", "CREATE TABLE t (n INTEGER); INSERT INTO t VALUES (1), (2);");
-    TDatabase db(PathText(dir / "t.db"),
-                 u"select count(*) AS c, sum(n) / 4.0 AS q, 'x' || n AS s, x'01' AS b, NULL AS z, n, n from t");
+    TDatabase db(
+        PathText(dir / "t.db"),
+        u"select count(*) AS c, sum(n) / 4.0 AS q, 'x' || n AS s, x'01' AS b, NULL AS z, n, n from t");
     db.Query1.Open();
-    EXPECT_EQ(Text(db.Query1),
-              R"([{"IsStru":1,"c":"I","q":"F","s":"M","b":"S-1","z":"M","n":"I","n_1":"I"},["2","0.75","x1","\u0001","","1","1"]])");
+    EXPECT_EQ(
+        Text(db.Query1),
+        R"([{"IsStru":1,"c":"I","q":"F","s":"M","b":"S-1","z":"M","n":"I","n_1":"I"},["2","0.75","x1","\u0001","","1","1"]])");
 }
 
 TEST(Sqlite, OnlyOneReadingSelectRuns) {
     TTempDir dir;
     RunSql(dir / "t.db", "CREATE TABLE t (n INTEGER); INSERT INTO t VALUES (1);");
-    for (const char16_t* sql : {u"delete from t", u"select 1; delete from t", u"create table u (a)",
-                                u"insert into t values (2)", u"-- nothing", u"   ", u"pragma user_version = 3"}) {
+    for (const char16_t* sql :
+         {u"delete from t", u"select 1; delete from t", u"create table u (a)", u"insert into t values (2)",
+          u"-- nothing", u"   ", u"pragma user_version = 3"}) {
         TDatabase db(PathText(dir / "t.db"), sql);
         EXPECT_THROW(db.Query1.Open(), EDatabaseError) << rtl::Utf8Encode(sql);
     }

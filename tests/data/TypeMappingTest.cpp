@@ -2,10 +2,9 @@
 #include "data/TypeMapping.h"
 #include "rtl/Utf8.h"
 
+#include <gtest/gtest.h>
 #include <sql.h>
 #include <sqlext.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -89,7 +88,8 @@ TEST(TypeMapping, OdbcSqlTypes) {
         {SQL_GUID, 36, false, false, {ftGuid, 38}},
         {12345, 0, false, false, {ftMemo, 0}},
     };
-    for (const auto& c : cases) EXPECT_EQ(OdbcColumnType(c.sqlType, c.size, c.autoUnique, c.isUnsigned), c.expected) << c.sqlType;
+    for (const auto& c : cases)
+        EXPECT_EQ(OdbcColumnType(c.sqlType, c.size, c.autoUnique, c.isUnsigned), c.expected) << c.sqlType;
 }
 
 } // namespace

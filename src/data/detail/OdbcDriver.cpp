@@ -55,7 +55,8 @@ public:
     void Check(SQLRETURN rc, const char16_t* call) const {
         if (Ok(rc)) return;
         const String d = Diagnostics(FType, FHandle);
-        throw EDatabaseError(d.empty() ? rtl::Format(SOdbcNoDiagnostics, {call}) : rtl::Format(SOdbcError, {d}));
+        throw EDatabaseError(d.empty() ? rtl::Format(SOdbcNoDiagnostics, {call})
+                                       : rtl::Format(SOdbcError, {d}));
     }
 
 private:
@@ -71,7 +72,8 @@ bool IsBinaryType(SQLSMALLINT t) { return t == SQL_BINARY || t == SQL_VARBINARY 
 // follows a semicolon outside quotes.
 bool IsSingleSelect(StringView sql) {
     size_t i = 0;
-    while (i < sql.size() && (sql[i] == u' ' || sql[i] == u'\t' || sql[i] == u'\r' || sql[i] == u'\n' || sql[i] == u'('))
+    while (i < sql.size() &&
+           (sql[i] == u' ' || sql[i] == u'\t' || sql[i] == u'\r' || sql[i] == u'\n' || sql[i] == u'('))
         ++i;
     const char16_t* word = u"select";
     for (size_t k = 0; k < 6; ++k, ++i) {
@@ -91,10 +93,14 @@ bool IsSingleSelect(StringView sql) {
             if (c == quote) quote = 0;
             continue;
         }
-        if (c == u'\'' || c == u'"') quote = c;
-        else if (c == u'[') quote = u']';
-        else if (c == u';') ended = true;
-        else if (ended && c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        else if (c == u'[')
+            quote = u']';
+        else if (c == u';')
+            ended = true;
+        else if (ended && c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
+            return false;
     }
     return true;
 }
@@ -102,11 +108,13 @@ bool IsSingleSelect(StringView sql) {
 class TOdbcDriver final : public TDatabaseDriver {
 public:
     explicit TOdbcDriver(const String& connectionString) {
-        FEnv.Check(SQLSetEnvAttr(FEnv.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-                   u"SQLSetEnvAttr");
+        FEnv.Check(
+            SQLSetEnvAttr(FEnv.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+            u"SQLSetEnvAttr");
         FDbc = std::make_unique<THandle>(SQL_HANDLE_DBC, FEnv.Get());
         // Read-only where the driver honours it; drivers that do not are still only sent SELECTs.
-        SQLSetConnectAttr(FDbc->Get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+        SQLSetConnectAttr(FDbc->Get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY),
+                          0);
         std::string conn = rtl::Utf8Encode(connectionString);
         SQLCHAR out[1024];
         SQLSMALLINT outLength = 0;
@@ -126,7 +134,8 @@ public:
         SQLCHAR q[8] = {};
         SQLSMALLINT length = 0;
         char16_t quote = u'"';
-        if (Ok(SQLGetInfo(FDbc->Get(), SQL_IDENTIFIER_QUOTE_CHAR, q, sizeof q, &length)) && length == 1 && q[0] != ' ')
+        if (Ok(SQLGetInfo(FDbc->Get(), SQL_IDENTIFIER_QUOTE_CHAR, q, sizeof q, &length)) && length == 1 &&
+            q[0] != ' ')
             quote = q[0];
         String r(1, quote);
         for (char16_t c : name) {
@@ -180,16 +189,18 @@ TResult TOdbcDriver::Select(StringView sql) {
         SQLCHAR name[512] = {};
         SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        stmt.Check(SQLDescribeCol(stmt.Get(), i, name, sizeof name, &nameLength, &sqlType, &size, &digits, &nullable),
+        stmt.Check(SQLDescribeCol(stmt.Get(), i, name, sizeof name, &nameLength, &sqlType, &size, &digits,
+                                  &nullable),
                    u"SQLDescribeCol");
         SQLLEN autoUnique = SQL_FALSE, isUnsigned = SQL_FALSE;
         if (!Ok(SQLColAttribute(stmt.Get(), i, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &autoUnique)))
             autoUnique = SQL_FALSE;
         if (!Ok(SQLColAttribute(stmt.Get(), i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned)))
             isUnsigned = SQL_FALSE;
-        const TColumnType t =
-            OdbcColumnType(sqlType, static_cast<int64_t>(size), autoUnique == SQL_TRUE, isUnsigned == SQL_TRUE);
-        result.Columns.push_back({rtl::Utf8Decode(std::string_view(reinterpret_cast<char*>(name))), t.DataType, t.Size});
+        const TColumnType t = OdbcColumnType(sqlType, static_cast<int64_t>(size), autoUnique == SQL_TRUE,
+                                             isUnsigned == SQL_TRUE);
+        result.Columns.push_back(
+            {rtl::Utf8Decode(std::string_view(reinterpret_cast<char*>(name))), t.DataType, t.Size});
         binary.push_back(IsBinaryType(sqlType));
     }
 

@@ -1,7 +1,6 @@
 // Cells a back end read, turned into typed rows: the exactness rules of each field kind and the
 // fall-back to text for a column whose declared type does not fit what it holds.
 #include "data/detail/Driver.h"
-
 #include "data/detail/ValueText.h"
 #include "rtl/IntConv.h"
 #include "rtl/Utf8.h"
@@ -54,7 +53,8 @@ bool TryCellToValue(TFieldType type, const TCell& cell, TVariant& value) {
     case TFieldKind::Text:
     case TFieldKind::Variant: value = CellText(cell); return true;
     case TFieldKind::Bytes:
-        value = cell.Kind == TCellKind::Text || cell.Kind == TCellKind::Blob ? Latin1(cell.Bytes) : CellText(cell);
+        value = cell.Kind == TCellKind::Text || cell.Kind == TCellKind::Blob ? Latin1(cell.Bytes)
+                                                                             : CellText(cell);
         return true;
     case TFieldKind::Unsupported: return false;
     default: break;
@@ -66,8 +66,10 @@ bool TryCellToValue(TFieldType type, const TCell& cell, TVariant& value) {
         if (text.empty()) return false;
         if (kind == TFieldKind::Currency && !CurrencyTextExact(text)) return false;
         if (!TryTextToValue(type, text, value)) return false;
-        if (kind == TFieldKind::Date) return std::trunc(value.AsDateTime().Value()) == value.AsDateTime().Value();
-        if (kind == TFieldKind::Time) return value.AsDateTime().Value() >= 0 && value.AsDateTime().Value() < 1;
+        if (kind == TFieldKind::Date)
+            return std::trunc(value.AsDateTime().Value()) == value.AsDateTime().Value();
+        if (kind == TFieldKind::Time)
+            return value.AsDateTime().Value() >= 0 && value.AsDateTime().Value() < 1;
         return true;
     }
     // Numbers.
@@ -154,7 +156,8 @@ std::vector<TRow> BuildRows(std::vector<TColumn>& columns, std::vector<std::vect
             c.Size = 0;
         }
         bool fits = true;
-        for (size_t r = 0; r < cells.size() && fits; ++r) fits = TryCellToValue(c.DataType, cells[r][col], rows[r][col]);
+        for (size_t r = 0; r < cells.size() && fits; ++r)
+            fits = TryCellToValue(c.DataType, cells[r][col], rows[r][col]);
         if (!fits) {
             c.DataType = ftMemo;
             c.Size = 0;

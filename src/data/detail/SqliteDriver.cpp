@@ -41,7 +41,9 @@ public:
     }
 
 private:
-    [[noreturn]] void RaiseError() const { throw EDatabaseError(rtl::Format(SSqliteError, {Utf8(sqlite3_errmsg(FDb.get()))})); }
+    [[noreturn]] void RaiseError() const {
+        throw EDatabaseError(rtl::Format(SSqliteError, {Utf8(sqlite3_errmsg(FDb.get()))}));
+    }
     TStmt Prepare(const std::string& sql) const;
     TColumn DescribeColumn(sqlite3_stmt* stmt, int i) const;
 
@@ -51,7 +53,8 @@ private:
 TStmt TSqliteDriver::Prepare(const std::string& sql) const {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(FDb.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK) RaiseError();
+    if (sqlite3_prepare_v2(FDb.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
+        RaiseError();
     TStmt stmt(raw);
     const String text = rtl::Utf8Decode(sql);
     if (stmt == nullptr) throw EDatabaseError(rtl::Format(SNotASelect, {text}));
@@ -76,8 +79,8 @@ TColumn TSqliteDriver::DescribeColumn(sqlite3_stmt* stmt, int i) const {
     const char* table = sqlite3_column_table_name(stmt, i);
     const char* origin = sqlite3_column_origin_name(stmt, i);
     if (table != nullptr && origin != nullptr)
-        sqlite3_table_column_metadata(FDb.get(), sqlite3_column_database_name(stmt, i), table, origin, nullptr,
-                                      nullptr, nullptr, nullptr, &autoInc);
+        sqlite3_table_column_metadata(FDb.get(), sqlite3_column_database_name(stmt, i), table, origin,
+                                      nullptr, nullptr, nullptr, nullptr, &autoInc);
     const TColumnType t = SqliteColumnType(Utf8(decl), autoInc != 0);
     c.DataType = t.DataType;
     c.Size = t.Size;
@@ -115,7 +118,8 @@ TResult TSqliteDriver::Select(StringView sql) {
                                      : sqlite3_column_blob(stmt.get(), i);
                 const int size = sqlite3_column_bytes(stmt.get(), i);
                 cell.Kind = text ? TCellKind::Text : TCellKind::Blob;
-                if (p != nullptr && size > 0) cell.Bytes.assign(static_cast<const char*>(p), static_cast<size_t>(size));
+                if (p != nullptr && size > 0)
+                    cell.Bytes.assign(static_cast<const char*>(p), static_cast<size_t>(size));
                 break;
             }
             default: break; // SQLITE_NULL
