@@ -75,10 +75,13 @@ TEST_F(Odbc, TextsMemosBlobsAndBooleans) {
     EXPECT_GT(Query1.FieldByName(u"Photo")->AsString().size(), 1000u);
     Query1.Close();
 
-    Query1.SetSQL(u"select ProductName, UnitPrice, Discontinued from Products where ProductID = 5");
+    // No WHERE clause: MDB Tools 1.0 leaks the parsed condition of each such query.
+    Query1.SetSQL(u"select ProductID, ProductName, UnitPrice, Discontinued from Products");
     Query1.Open();
-    EXPECT_EQ(Types(), "ProductName:ftString UnitPrice:ftCurrency Discontinued:ftBoolean ");
-    EXPECT_EQ(Row(), "Chef Anton's Gumbo Mix|21.35|True|");
+    EXPECT_EQ(Types(),
+              "ProductID:ftInteger ProductName:ftString UnitPrice:ftCurrency Discontinued:ftBoolean ");
+    for (int i = 0; i < 4; ++i) Query1.Next();
+    EXPECT_EQ(Row(), "5|Chef Anton's Gumbo Mix|21.35|True|");
 }
 
 TEST_F(Odbc, AccessFileThroughAConnectionString) {
