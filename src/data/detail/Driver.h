@@ -1,0 +1,64 @@
+// The database back ends behind TConnection: one interface, an SQLite and an ODBC
+// implementation, and the shared step that turns the cells a back end read into typed rows.
+#pragma once
+
+#include "data/DataSet.h"
+#include "data/FieldTypes.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace data::detail {
+
+// A value as the database gave it, before it becomes a value of its field's type.
+enum class TCellKind : uint8_t { Null, Integer, Float, Text, Blob };
+struct TCell {
+    TCellKind Kind = TCellKind::Null;
+    int64_t Int = 0;
+    double Float = 0;
+    std::string Bytes; // Text: UTF-8; Blob: the bytes
+};
+
+struct TColumn {
+    String Name;
+    TFieldType DataType = ftMemo; // ftUnknown: typed by the values (see BuildRows)
+    int32_t Size = 0;
+};
+
+// Turns the cells into rows of typed values, column by column. A column whose declared type
+// cannot hold one of its values exactly (text in a numeric column, a date the calendar does not
+// have, a number with more than four decimals in a currency column) becomes a memo holding every
+// value as text; no value is lost or altered. A column without a declared type becomes ftLargeint
+// when all its values are integers, ftFloat when they are numbers, ftBlob when they are blobs,
+// and a memo otherwise. Consumes the cells.
+std::vector<TRow> BuildRows(std::vector<TColumn>& columns, std::vector<std::vector<TCell>>& cells);
+
+// Reads a cell as a value of the field type; false when the type cannot hold it exactly.
+bool TryCellToValue(TFieldType type, const TCell& cell, TVariant& value);
+// The cell as text: integers in decimal, floats as their shortest text, text and blobs as UTF-8.
+String CellText(const TCell& cell);
+
+struct TResult {
+    std::vector<TColumn> Columns;
+    std::vector<TRow> Rows;
+};
+
+class TDatabaseDriver {
+public:
+    virtual ~TDatabaseDriver() = default;
+    // Runs one read-only SELECT statement and reads every row; anything else is refused with
+    // EDatabaseError before it runs.
+    virtual TResult Select(StringView sql) = 0;
+    // The name quoted as an identifier of this database's SQL.
+    virtual String QuoteIdentifier(StringView name) const = 0;
+};
+
+// Opens an SQLite file read-only; a missing file raises EDatabaseError naming it, and no file is
+// ever created.
+std::unique_ptr<TDatabaseDriver> OpenSqlite(const String& path);
+// Connects through the ODBC driver manager with a connection string, read-only where the driver
+// supports it. Driver messages are passed on; the connection string never appears in them.
+std::unique_ptr<TDatabaseDriver> OpenOdbc(const String& connectionString);
+
+} // namespace data::detail

@@ -1,0 +1,228 @@
+// The ODBC back end over the unixODBC driver manager: any ODBC source by its connection string,
+// MDB/ACCDB files through the MDB Tools driver. Values are read as text (UTF-8, as MDB Tools and
+// the usual drivers give it through the narrow API) or as bytes, then typed like the SQLite back
+// end's values.
+#include "data/DataExceptions.h"
+#include "data/DataMessages.h"
+#include "data/TypeMapping.h"
+#include "data/detail/Driver.h"
+#include "rtl/Format.h"
+#include "rtl/Utf8.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstring>
+
+namespace data::detail {
+
+namespace {
+
+bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+// The driver's diagnostics for a handle, "[state] message" joined by "; ".
+String Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+    std::string all;
+    for (SQLSMALLINT rec = 1; rec <= 4; ++rec) {
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR message[1024] = {};
+        SQLSMALLINT length = 0;
+        if (!Ok(SQLGetDiagRec(type, handle, rec, state, &native, message, sizeof message, &length))) break;
+        if (!all.empty()) all += "; ";
+        all += "[" + std::string(reinterpret_cast<char*>(state)) + "] " + reinterpret_cast<char*>(message);
+    }
+    return rtl::Utf8Decode(all);
+}
+
+// One ODBC handle, freed when it goes.
+class THandle {
+public:
+    THandle(SQLSMALLINT type, SQLHANDLE parent) : FType(type) {
+        if (!Ok(SQLAllocHandle(type, parent, &FHandle))) {
+            FHandle = SQL_NULL_HANDLE;
+            throw EDatabaseError(rtl::Format(SOdbcNoDiagnostics, {u"SQLAllocHandle"}));
+        }
+    }
+    ~THandle() {
+        if (FHandle != SQL_NULL_HANDLE) SQLFreeHandle(FType, FHandle);
+    }
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+
+    SQLHANDLE Get() const noexcept { return FHandle; }
+    // Raises the handle's diagnostics when rc is a failure.
+    void Check(SQLRETURN rc, const char16_t* call) const {
+        if (Ok(rc)) return;
+        const String d = Diagnostics(FType, FHandle);
+        throw EDatabaseError(d.empty() ? rtl::Format(SOdbcNoDiagnostics, {call})
+                                       : rtl::Format(SOdbcError, {d}));
+    }
+
+private:
+    SQLSMALLINT FType;
+    SQLHANDLE FHandle = SQL_NULL_HANDLE;
+};
+
+SQLCHAR* Sql(std::string& s) { return reinterpret_cast<SQLCHAR*>(s.data()); }
+
+bool IsBinaryType(SQLSMALLINT t) { return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY; }
+
+// One statement only, and it must read: the first word is SELECT, and no second statement
+// follows a semicolon outside quotes.
+bool IsSingleSelect(StringView sql) {
+    size_t i = 0;
+    while (i < sql.size() &&
+           (sql[i] == u' ' || sql[i] == u'\t' || sql[i] == u'\r' || sql[i] == u'\n' || sql[i] == u'('))
+        ++i;
+    const char16_t* word = u"select";
+    for (size_t k = 0; k < 6; ++k, ++i) {
+        if (i >= sql.size()) return false;
+        char16_t c = sql[i];
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+        if (c != word[k]) return false;
+    }
+    if (i < sql.size() && ((sql[i] >= u'a' && sql[i] <= u'z') || (sql[i] >= u'A' && sql[i] <= u'Z') ||
+                           (sql[i] >= u'0' && sql[i] <= u'9') || sql[i] == u'_'))
+        return false;
+    char16_t quote = 0;
+    bool ended = false;
+    for (; i < sql.size(); ++i) {
+        const char16_t c = sql[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        else if (c == u'[')
+            quote = u']';
+        else if (c == u';')
+            ended = true;
+        else if (ended && c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
+            return false;
+    }
+    return true;
+}
+
+class TOdbcDriver final : public TDatabaseDriver {
+public:
+    explicit TOdbcDriver(const String& connectionString) {
+        FEnv.Check(
+            SQLSetEnvAttr(FEnv.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+            u"SQLSetEnvAttr");
+        FDbc = std::make_unique<THandle>(SQL_HANDLE_DBC, FEnv.Get());
+        // Read-only where the driver honours it; drivers that do not are still only sent SELECTs.
+        SQLSetConnectAttr(FDbc->Get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY),
+                          0);
+        std::string conn = rtl::Utf8Encode(connectionString);
+        SQLCHAR out[1024];
+        SQLSMALLINT outLength = 0;
+        FDbc->Check(SQLDriverConnect(FDbc->Get(), nullptr, Sql(conn), SQL_NTS, out, sizeof out, &outLength,
+                                     SQL_DRIVER_NOPROMPT),
+                    u"SQLDriverConnect");
+        FConnected = true;
+    }
+
+    ~TOdbcDriver() override {
+        if (FConnected) SQLDisconnect(FDbc->Get());
+    }
+
+    TResult Select(StringView sql) override;
+
+    String QuoteIdentifier(StringView name) const override {
+        SQLCHAR q[8] = {};
+        SQLSMALLINT length = 0;
+        char16_t quote = u'"';
+        if (Ok(SQLGetInfo(FDbc->Get(), SQL_IDENTIFIER_QUOTE_CHAR, q, sizeof q, &length)) && length == 1 &&
+            q[0] != ' ')
+            quote = q[0];
+        String r(1, quote);
+        for (char16_t c : name) {
+            if (c == quote) r += quote;
+            r += c;
+        }
+        return r + quote;
+    }
+
+private:
+    THandle FEnv{SQL_HANDLE_ENV, SQL_NULL_HANDLE};
+    std::unique_ptr<THandle> FDbc;
+    bool FConnected = false;
+};
+
+// Reads one column of the current row, in as many pieces as it takes.
+TCell ReadCell(const THandle& stmt, SQLUSMALLINT column, bool binary, std::vector<char>& buffer) {
+    TCell cell;
+    const SQLSMALLINT cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
+    const SQLLEN room = static_cast<SQLLEN>(buffer.size());
+    const SQLLEN piece = binary ? room : room - 1; // a text piece ends in a terminating zero
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(stmt.Get(), column, cType, buffer.data(), room, &indicator);
+        if (rc == SQL_NO_DATA) break;
+        stmt.Check(rc, u"SQLGetData");
+        if (indicator == SQL_NULL_DATA) return cell;
+        cell.Kind = binary ? TCellKind::Blob : TCellKind::Text;
+        const bool more = rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > piece);
+        const SQLLEN got = more ? piece : std::min(indicator, piece);
+        if (got > 0) cell.Bytes.append(buffer.data(), static_cast<size_t>(got));
+        if (!more || got <= 0) break;
+    }
+    return cell;
+}
+
+TResult TOdbcDriver::Select(StringView sql) {
+    if (!IsSingleSelect(sql)) throw EDatabaseError(rtl::Format(SNotASelect, {sql}));
+    THandle stmt(SQL_HANDLE_STMT, FDbc->Get());
+    std::string text = rtl::Utf8Encode(sql);
+    const SQLRETURN rc = SQLExecDirect(stmt.Get(), Sql(text), SQL_NTS);
+    if (rc != SQL_NO_DATA) stmt.Check(rc, u"SQLExecDirect");
+
+    SQLSMALLINT count = 0;
+    stmt.Check(SQLNumResultCols(stmt.Get(), &count), u"SQLNumResultCols");
+    if (count <= 0) throw EDatabaseError(rtl::Format(SNotASelect, {sql}));
+
+    TResult result;
+    std::vector<bool> binary;
+    for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
+        SQLCHAR name[512] = {};
+        SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        stmt.Check(SQLDescribeCol(stmt.Get(), i, name, sizeof name, &nameLength, &sqlType, &size, &digits,
+                                  &nullable),
+                   u"SQLDescribeCol");
+        SQLLEN autoUnique = SQL_FALSE, isUnsigned = SQL_FALSE;
+        if (!Ok(SQLColAttribute(stmt.Get(), i, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr, &autoUnique)))
+            autoUnique = SQL_FALSE;
+        if (!Ok(SQLColAttribute(stmt.Get(), i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned)))
+            isUnsigned = SQL_FALSE;
+        const TColumnType t = OdbcColumnType(sqlType, static_cast<int64_t>(size), autoUnique == SQL_TRUE,
+                                             isUnsigned == SQL_TRUE);
+        result.Columns.push_back(
+            {rtl::Utf8Decode(std::string_view(reinterpret_cast<char*>(name))), t.DataType, t.Size});
+        binary.push_back(IsBinaryType(sqlType));
+    }
+
+    std::vector<std::vector<TCell>> cells;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const SQLRETURN f = SQLFetch(stmt.Get());
+        if (f == SQL_NO_DATA) break;
+        stmt.Check(f, u"SQLFetch");
+        auto& row = cells.emplace_back();
+        row.reserve(static_cast<size_t>(count));
+        for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i)
+            row.push_back(ReadCell(stmt, i, binary[i - 1], buffer));
+    }
+    result.Rows = BuildRows(result.Columns, cells);
+    return result;
+}
+
+} // namespace
+
+std::unique_ptr<TDatabaseDriver> OpenOdbc(const String& connectionString) {
+    return std::make_unique<TOdbcDriver>(connectionString);
+}
+
+} // namespace data::detail

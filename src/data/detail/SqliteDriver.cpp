@@ -1,0 +1,150 @@
+// The SQLite back end over libsqlite3: the file opened read-only (never created), one SELECT
+// statement at a time, every row read at once.
+#include "data/DataExceptions.h"
+#include "data/DataMessages.h"
+#include "data/TypeMapping.h"
+#include "data/detail/Driver.h"
+#include "rtl/Format.h"
+#include "rtl/Utf8.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace data::detail {
+
+namespace {
+
+struct TDbCloser {
+    void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
+};
+struct TStmtFinalizer {
+    void operator()(sqlite3_stmt* s) const noexcept { sqlite3_finalize(s); }
+};
+using TDb = std::unique_ptr<sqlite3, TDbCloser>;
+using TStmt = std::unique_ptr<sqlite3_stmt, TStmtFinalizer>;
+
+String Utf8(const char* s) { return s != nullptr ? rtl::Utf8Decode(std::string_view(s)) : String(); }
+
+class TSqliteDriver final : public TDatabaseDriver {
+public:
+    explicit TSqliteDriver(TDb db) : FDb(std::move(db)) {}
+
+    TResult Select(StringView sql) override;
+
+    String QuoteIdentifier(StringView name) const override {
+        String q = u"\"";
+        for (char16_t c : name) {
+            if (c == u'"') q += u'"';
+            q += c;
+        }
+        return q + u'"';
+    }
+
+private:
+    [[noreturn]] void RaiseError() const {
+        throw EDatabaseError(rtl::Format(SSqliteError, {Utf8(sqlite3_errmsg(FDb.get()))}));
+    }
+    TStmt Prepare(const std::string& sql) const;
+    TColumn DescribeColumn(sqlite3_stmt* stmt, int i) const;
+
+    TDb FDb;
+};
+
+TStmt TSqliteDriver::Prepare(const std::string& sql) const {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(FDb.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
+        RaiseError();
+    TStmt stmt(raw);
+    const String text = rtl::Utf8Decode(sql);
+    if (stmt == nullptr) throw EDatabaseError(rtl::Format(SNotASelect, {text}));
+    // Whatever follows the first statement must be blanks, comments or semicolons only.
+    if (tail != nullptr && *tail != '\0') {
+        sqlite3_stmt* next = nullptr;
+        if (sqlite3_prepare_v2(FDb.get(), tail, -1, &next, nullptr) != SQLITE_OK || next != nullptr) {
+            sqlite3_finalize(next);
+            throw EDatabaseError(rtl::Format(SNotASelect, {text}));
+        }
+    }
+    if (sqlite3_stmt_readonly(stmt.get()) == 0 || sqlite3_column_count(stmt.get()) == 0)
+        throw EDatabaseError(rtl::Format(SNotASelect, {text}));
+    return stmt;
+}
+
+TColumn TSqliteDriver::DescribeColumn(sqlite3_stmt* stmt, int i) const {
+    TColumn c;
+    c.Name = Utf8(sqlite3_column_name(stmt, i));
+    const char* decl = sqlite3_column_decltype(stmt, i);
+    int autoInc = 0;
+    const char* table = sqlite3_column_table_name(stmt, i);
+    const char* origin = sqlite3_column_origin_name(stmt, i);
+    if (table != nullptr && origin != nullptr)
+        sqlite3_table_column_metadata(FDb.get(), sqlite3_column_database_name(stmt, i), table, origin,
+                                      nullptr, nullptr, nullptr, nullptr, &autoInc);
+    const TColumnType t = SqliteColumnType(Utf8(decl), autoInc != 0);
+    c.DataType = t.DataType;
+    c.Size = t.Size;
+    return c;
+}
+
+TResult TSqliteDriver::Select(StringView sql) {
+    TStmt stmt = Prepare(rtl::Utf8Encode(sql));
+    const int n = sqlite3_column_count(stmt.get());
+    TResult result;
+    for (int i = 0; i < n; ++i) result.Columns.push_back(DescribeColumn(stmt.get(), i));
+
+    std::vector<std::vector<TCell>> cells;
+    for (;;) {
+        const int rc = sqlite3_step(stmt.get());
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) RaiseError();
+        auto& row = cells.emplace_back(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            TCell& cell = row[static_cast<size_t>(i)];
+            switch (sqlite3_column_type(stmt.get(), i)) {
+            case SQLITE_INTEGER:
+                cell.Kind = TCellKind::Integer;
+                cell.Int = sqlite3_column_int64(stmt.get(), i);
+                break;
+            case SQLITE_FLOAT:
+                cell.Kind = TCellKind::Float;
+                cell.Float = sqlite3_column_double(stmt.get(), i);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const bool text = sqlite3_column_type(stmt.get(), i) == SQLITE_TEXT;
+                // The pointer first, then the size: that order keeps the value's form as it is.
+                const void* p = text ? static_cast<const void*>(sqlite3_column_text(stmt.get(), i))
+                                     : sqlite3_column_blob(stmt.get(), i);
+                const int size = sqlite3_column_bytes(stmt.get(), i);
+                cell.Kind = text ? TCellKind::Text : TCellKind::Blob;
+                if (p != nullptr && size > 0)
+                    cell.Bytes.assign(static_cast<const char*>(p), static_cast<size_t>(size));
+                break;
+            }
+            default: break; // SQLITE_NULL
+            }
+        }
+    }
+    result.Rows = BuildRows(result.Columns, cells);
+    return result;
+}
+
+} // namespace
+
+std::unique_ptr<TDatabaseDriver> OpenSqlite(const String& path) {
+    const std::string file = rtl::Utf8Encode(path);
+    struct stat st {};
+    if (file.empty() || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        throw EDatabaseError(rtl::Format(SDatabaseMissing, {path}));
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    TDb db(raw);
+    if (rc != SQLITE_OK) {
+        const String why = raw != nullptr ? Utf8(sqlite3_errmsg(raw)) : Utf8(sqlite3_errstr(rc));
+        throw EDatabaseError(rtl::Format(SSqliteOpenFailed, {path, why}));
+    }
+    return std::make_unique<TSqliteDriver>(std::move(db));
+}
+
+} // namespace data::detail

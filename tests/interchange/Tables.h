@@ -1,0 +1,64 @@
+// Helpers of the converter tests: memory tables made from definitions and rows, and the texts
+// of the converter as UTF-8.
+#pragma once
+
+#include "data/MemTable.h"
+#include "interchange/DataSetJson.h"
+#include "rtl/Utf8.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace tables {
+
+struct TDef {
+    const char16_t* Name;
+    data::TFieldType Type;
+    int32_t Size = 0;
+};
+
+inline void Define(data::TMemTable& t, std::initializer_list<TDef> defs) {
+    for (const auto& d : defs) t.FieldDefs()->Add(d.Name, d.Type, d.Size);
+    t.Open();
+}
+
+// Appends and posts one row of texts; nullptr leaves the field null.
+inline void Row(data::TDataSet& ds, std::initializer_list<const char16_t*> values) {
+    ds.Append();
+    int32_t i = 0;
+    for (const char16_t* v : values) {
+        if (v != nullptr) ds.Fields()->Fields(i)->SetAsString(v);
+        ++i;
+    }
+    ds.Post();
+}
+
+inline std::string Write(data::TDataSet& ds, bool header = true, bool objects = false) {
+    return rtl::Utf8Encode(interchange::DataSetToJSONText(&ds, header, objects));
+}
+
+inline void Load(const std::string& text, data::TDataSet& ds) {
+    interchange::JSONTextToDataSet(rtl::Utf8Decode(text), &ds);
+}
+
+// "name:type:size" of every field.
+inline std::string Layout(const data::TDataSet& ds) {
+    std::string s;
+    for (data::TField* f : *ds.Fields())
+        s += rtl::Utf8Encode(f->FieldName() + u":" + data::FieldTypeName(f->DataType())) + ":" +
+             std::to_string(f->Size()) + " ";
+    return s;
+}
+
+// The rows as "v|v|;" with "<null>" for null values; leaves the dataset after its last row.
+inline std::string Rows(data::TDataSet& ds) {
+    std::string s;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        for (data::TField* f : *ds.Fields())
+            s += (f->IsNull() ? std::string("<null>") : rtl::Utf8Encode(f->AsString())) + "|";
+        s += ";";
+    }
+    return s;
+}
+
+} // namespace tables
