@@ -13,12 +13,12 @@ namespace app {
 // A screen: how to reach its form once the forms are made, the controls the command line fills,
 // and what `run` prints after a click there.
 struct TScreenEntry {
-    std::string_view Form;      // "1", as --form names it
-    std::string_view Title;     // "the main screen", for help and messages
-    ui::TForm* (*GetForm)();    // the made form
-    ui::TMemo* (*GetMemo1)();   // the memo that --memo1 fills
-    ui::TEdit* (*GetEdit1)();   // the edit that --edit1 fills; absent on a screen without one
-    void (*WriteAfterClick)();  // the sections `run` prints after the message and error blocks
+    std::string_view Form;     // "1", as --form names it
+    std::string_view Title;    // "the main screen", for help and messages
+    ui::TForm* (*GetForm)();   // the made form
+    ui::TMemo* (*GetMemo1)();  // the memo that --memo1 fills
+    ui::TEdit* (*GetEdit1)();  // the edit that --edit1 fills; absent on a screen without one
+    void (*WriteAfterClick)(); // the sections `run` prints after the message and error blocks
 };
 
 struct TButtonEntry {

@@ -11,7 +11,8 @@ int ScreenshotMain(const TArgs& Args) {
     const TButtonEntry* click = nullptr;
     if (const std::string* name = Args.Value("--click")) {
         click = FindButton(*name);
-        if (click == nullptr) return Args.UsageError("unknown button '" + *name + "' (" + ButtonNameList() + ")");
+        if (click == nullptr)
+            return Args.UsageError("unknown button '" + *name + "' (" + ButtonNameList() + ")");
     }
     // Without --form, the screen of the clicked button.
     const TScreenEntry* screen = click != nullptr ? click->Screen : &Screens()[0];

@@ -71,7 +71,8 @@ int PrintMain(const TArgs& Args) {
         }
         // The input is not needed any more: free it before the text is made.
         rtl::TBytes().swap(*bytes);
-        const rtl::String text = Args.LastOf({"--json", "--string"}) == "--string" ? root->ToString() : root->ToJSON();
+        const rtl::String text =
+            Args.LastOf({"--json", "--string"}) == "--string" ? root->ToString() : root->ToJSON();
         WriteUtf8(stdout, text);
         Write(stdout, "\n");
         return kExitOk;

@@ -28,12 +28,14 @@ std::string RunHelp() { return ButtonHelp(); }
 
 std::string ScreenshotHelp() {
     std::string text = "Screens (--form):\n";
-    for (const TScreenEntry& s : Screens()) text += "  " + std::string(s.Form) + "  " + std::string(s.Title) + "\n";
+    for (const TScreenEntry& s : Screens())
+        text += "  " + std::string(s.Form) + "  " + std::string(s.Title) + "\n";
     return text + "\n" + ButtonHelp();
 }
 
 constexpr TOption kLatin1{"--latin1", "", "read each byte as one character (Latin-1) instead of UTF-8"};
-constexpr TOption kUseBool{"--use-bool", "", "read true and false as TJSONBool rather than TJSONTrue/TJSONFalse"};
+constexpr TOption kUseBool{"--use-bool", "",
+                           "read true and false as TJSONBool rather than TJSONTrue/TJSONFalse"};
 
 constexpr TOption kValidateOptions[] = {kLatin1, kUseBool};
 
@@ -60,8 +62,14 @@ constexpr TOption kScreenshotOptions[] = {
 };
 
 const TCommand kCommands[] = {
-    {"", "open the main screen (needs a display)",
-     "Opens the main screen in a window. Without a display it says so and exits with 1.", {}, "", 0, 0, true,
+    {"",
+     "open the main screen (needs a display)",
+     "Opens the main screen in a window. Without a display it says so and exits with 1.",
+     {},
+     "",
+     0,
+     0,
+     true,
      WindowEntry},
     {"validate", "tell which files hold JSON",
      "Parses each FILE (- reads standard input) and prints 'FILE: valid', 'FILE: invalid', or\n"

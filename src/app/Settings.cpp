@@ -45,7 +45,8 @@ const TSettingInfo* SimilarSetting(std::u16string_view Name) {
 const TSettingInfo& Known(std::u16string_view Name, std::string_view Where) {
     if (const TSettingInfo* info = FindSetting(Name)) return *info;
     std::string problem = "unknown setting " + Quoted(Name);
-    if (const TSettingInfo* similar = SimilarSetting(Name)) problem += " (did you mean " + Quoted(similar->Name) + "?)";
+    if (const TSettingInfo* similar = SimilarSetting(Name))
+        problem += " (did you mean " + Quoted(similar->Name) + "?)";
     Fail(Where, problem);
 }
 
@@ -74,7 +75,8 @@ TSettingsFile FindSettingsFile() {
     // The base directory specification ignores a relative XDG_CONFIG_HOME.
     if (std::string xdg = env("XDG_CONFIG_HOME"); !xdg.empty() && xdg[0] == '/')
         return {xdg + "/json-primer/settings.ini", false};
-    if (std::string home = env("HOME"); !home.empty()) return {home + "/.config/json-primer/settings.ini", false};
+    if (std::string home = env("HOME"); !home.empty())
+        return {home + "/.config/json-primer/settings.ini", false};
     return {};
 }
 
@@ -131,7 +133,8 @@ void ReadSettingsText(TSettings& Settings, std::string_view Text, const std::str
         // The line itself is never quoted back: it may hold the access key.
         if (line[0] == '[') Fail(where, "sections are not used; write NAME = VALUE lines only");
         const size_t eq = line.find('=');
-        const std::string_view name = eq == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(0, eq));
+        const std::string_view name =
+            eq == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(0, eq));
         if (name.empty()) Fail(where, "not a NAME = VALUE line");
         const std::u16string name16 = rtl::Utf8Decode(name);
         const TSettingInfo& info = Known(name16, where);
