@@ -116,7 +116,6 @@ int TArgs::UsageError(std::string_view Message) const {
 bool ParseArguments(const TCommand& Command, std::span<const std::string> Args, TArgs& Result,
                     std::string& Error) {
     const std::vector<const TOption*> accepted = AcceptedOptions(Command);
-    std::string_view surplus;
     bool optionsEnded = false;
     for (size_t i = 0; i < Args.size(); ++i) {
         const std::string& a = Args[i];
@@ -167,8 +166,7 @@ bool ParseArguments(const TCommand& Command, std::span<const std::string> Args, 
         return false;
     }
     if (count > static_cast<size_t>(Command.MaxOperands)) {
-        surplus = Result.FOperands[static_cast<size_t>(Command.MaxOperands)];
-        Error = "unexpected operand '" + std::string(surplus) + "'";
+        Error = "unexpected operand '" + Result.FOperands[static_cast<size_t>(Command.MaxOperands)] + "'";
         return false;
     }
     return true;

@@ -205,6 +205,52 @@ TEST(CommandLine, AWindowWithoutAUsableDisplayIsOneLineAndExitOne) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "json-primer: --set Colour: unknown setting 'Colour'\n");
 }
+
+std::string Slurp(const std::string& path) {
+    std::string s;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+TEST(CommandLine, ScreenshotWritesItsPictureAndTheBlocksOfItsClick) {
+    const std::string png = TempFile("", ".png");
+    TRunOptions options;
+    options.env = {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}};
+    TRunResult r = RunJsonPrimer({"screenshot", png, "--click", "modify"}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Slurp(png).substr(0, 8), "\x89PNG\r\n\x1A\n");
+
+    // The message of the click comes out as run writes it. With standard output closed it is
+    // lost, which is an error; the picture, opened after, must not have taken its place.
+    std::remove(png.c_str());
+    options.input = "";
+    r = RunJsonPrimer({"screenshot", "--click", "path", "--form=1", png}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("[message]\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n[message]\n2010-10-17T01:23:20\n[message]\n1\n"), std::string::npos) << r.out;
+    options.stdoutTo = TRunOptions::TStdout::Closed;
+    r = RunJsonPrimer({"screenshot", "--click", "path", png}, options);
+    EXPECT_EQ(r.status, 2);
+    // (The toolkit may add warnings of its own on standard error.)
+    EXPECT_NE(r.err.find("json-primer screenshot: cannot write standard output: Bad file descriptor\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Slurp(png).substr(0, 8), "\x89PNG\r\n\x1A\n");
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"screenshot", "--click", "press", png},
+          {"screenshot", "--form", "3", png}}) {
+        r = RunJsonPrimer(args, options);
+        EXPECT_EQ(r.status, 2) << args[2];
+        EXPECT_NE(r.err.find("json-primer screenshot: "), std::string::npos) << r.err;
+    }
+}
 #endif
 
 } // namespace
