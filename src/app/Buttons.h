@@ -1,46 +1,43 @@
-// The main screen's buttons by the names the command line gives them.
+// The screens and buttons as the command line names them: `run BUTTON`, `screenshot --form N
+// --click BUTTON`. A button on a new screen or a new button is one entry here.
 #pragma once
 
-#include "app/Form1.h"
+#include "ui/Controls.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace app {
 
-struct TButtonName {
-    const char* Name; // "parse"
-    ui::TButton* TForm1::*Button;
+// A screen: how to reach its form once the forms are made, the controls the command line fills,
+// and what `run` prints after a click there.
+struct TScreenEntry {
+    std::string_view Form;     // "1", as --form names it
+    std::string_view Title;    // "the main screen", for help and messages
+    ui::TForm* (*GetForm)();   // the made form
+    ui::TMemo* (*GetMemo1)();  // the memo that --memo1 fills
+    ui::TEdit* (*GetEdit1)();  // the edit that --edit1 fills; absent on a screen without one
+    void (*WriteAfterClick)(); // the sections `run` prints after the message and error blocks
 };
 
-inline constexpr TButtonName kButtonNames[] = {
-    {"parse", &TForm1::Button1},
-    {"modify", &TForm1::Button2},
-    {"assemble", &TForm1::Button3},
-    {"path", &TForm1::Button7},
+struct TButtonEntry {
+    std::string_view Name; // "parse"
+    const TScreenEntry* Screen;
+    ui::TButton* (*GetButton)(); // the button on the made screen
+    std::string_view Help;       // "the parse walkthrough (Button1, 解析)"
 };
 
-inline bool IsButtonName(std::string_view Name) {
-    for (const TButtonName& b : kButtonNames)
-        if (Name == b.Name) return true;
-    return false;
-}
+std::span<const TScreenEntry> Screens();
+std::span<const TButtonEntry> Buttons();
 
-// The button of Form named Name, or absent for a name not in the list.
-inline ui::TButton* ButtonByName(TForm1& Form, std::string_view Name) {
-    for (const TButtonName& b : kButtonNames)
-        if (Name == b.Name) return Form.*(b.Button);
-    return nullptr;
-}
+// The entry of the name, or absent.
+const TScreenEntry* FindScreen(std::string_view Form);
+const TButtonEntry* FindButton(std::string_view Name);
 
-// "parse|modify|assemble|path", for usage lines.
-inline std::string ButtonNameList() {
-    std::string list;
-    for (const TButtonName& b : kButtonNames) {
-        if (!list.empty()) list += '|';
-        list += b.Name;
-    }
-    return list;
-}
+// "parse|modify|assemble|path", for messages.
+std::string ButtonNameList();
+// A line per button ("  parse      the parse walkthrough ...") under the heading, for --help.
+std::string ButtonHelp();
 
 } // namespace app

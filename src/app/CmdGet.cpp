@@ -6,8 +6,9 @@
 // date-times as YYYY-MM-DDThh:mm:ss.zzz; JSON values in their display form (ToString). An
 // exception prints "ClassName: message" on standard error and exits 1; --try exits 1 without output
 // when the value is missing or does not convert (a malformed path still raises). A file that does
-// not parse exits 1; a file that cannot be read and a usage error exit 2.
-#include "app/CliSupport.h"
+// not parse, is too large or does not fit in memory exits 1; a file that cannot be read and a usage
+// error exit 2.
+#include "app/CliIo.h"
 #include "app/Commands.h"
 #include "json/JsonNumber.h"
 #include "json/JsonParser.h"
@@ -16,9 +17,9 @@
 #include "rtl/IntConv.h"
 #include "rtl/Utf8.h"
 
-#include <climits>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string_view>
 
 namespace app {
@@ -27,11 +28,6 @@ namespace {
 
 using json::TJSONValue;
 using rtl::String;
-
-constexpr const char* kGetUsage =
-    "get [--as TYPE] [--try] FILE PATH\n"
-    "TYPE: string (default), int8, uint8, int16, uint16, int32, uint32, int64, uint64, char, boolean,\n"
-    "      single, double, extended, currency, datetime, object, array, value";
 
 String Show(const String& v) { return v; }
 String Show(char16_t v) { return String(1, v); }
@@ -66,7 +62,7 @@ template <class T> bool GetAndPrint(const TJSONValue& root, const String& path, 
         value = root.GetPathValue<T>(path);
     }
     WriteUtf8(stdout, Show(value));
-    std::fputc('\n', stdout);
+    Write(stdout, "\n");
     return true;
 }
 
@@ -99,73 +95,58 @@ const TTarget kTargets[] = {
     {"value", GetAndPrint<TJSONValue*>},
 };
 
-int Usage(const char* problem, const std::string& detail) {
-    std::fprintf(stderr, "json-primer: %s%s\nusage: json-primer %s\n", problem, detail.c_str(), kGetUsage);
-    return kExitUsage;
-}
-
 void ReportException(const rtl::Exception& e) {
     WriteUtf8(stderr, e.ClassName() + u": " + e.Message());
-    std::fputc('\n', stderr);
+    Write(stderr, "\n");
 }
 
 } // namespace
 
-int GetMain(const std::vector<std::string>& args) {
-    const TTarget* target = &kTargets[0];
-    bool tryOnly = false;
-    std::vector<std::string> operands;
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsEnded || a == "-" || a.empty() || a[0] != '-') {
-            operands.push_back(a);
-        } else if (a == "--") {
-            optionsEnded = true;
-        } else if (a == "--help" || a == "-h") {
-            std::printf("usage: json-primer %s\n", kGetUsage);
-            return kExitOk;
-        } else if (a == "--try") {
-            tryOnly = true;
-        } else if (a == "--as" || a.rfind("--as=", 0) == 0) {
-            std::string type;
-            if (a == "--as") {
-                if (++i >= args.size()) return Usage("--as needs a type", "");
-                type = args[i];
-            } else {
-                type = a.substr(5);
-            }
-            target = nullptr;
-            for (const TTarget& t : kTargets)
-                if (t.Name == type) target = &t;
-            if (target == nullptr) return Usage("unknown type ", "'" + type + "'");
-        } else {
-            return Usage("unknown option ", "'" + a + "'");
+std::string GetTypeHelp() {
+    std::string text = "Types (--as):";
+    size_t column = text.size();
+    for (const TTarget& t : kTargets) {
+        if (column + t.Name.size() + 2 > 96) {
+            text += "\n ";
+            column = 1;
         }
+        text += " " + std::string(t.Name) + (&t == &kTargets[0] ? " (default)," : ",");
+        column += t.Name.size() + 2;
     }
-    if (operands.size() != 2) return Usage("get needs a FILE and a PATH", "");
-    const std::string& file = operands[0];
-    const String path = rtl::Utf8Decode(operands[1]);
+    text.back() = '\n';
+    return text;
+}
 
-    std::string error;
-    const auto bytes = ReadInputFile(file, error);
-    if (!bytes) {
-        std::fprintf(stderr, "json-primer: cannot read '%s': %s\n", file.c_str(), error.c_str());
-        return kExitUsage;
+int GetMain(const TArgs& Args) {
+    const TTarget* target = &kTargets[0];
+    if (const std::string* type = Args.Value("--as")) {
+        target = nullptr;
+        for (const TTarget& t : kTargets)
+            if (t.Name == *type) target = &t;
+        if (target == nullptr) return Args.UsageError("unknown type '" + *type + "'");
     }
+    const std::string& file = Args.Operands()[0];
+    const String path = rtl::Utf8Decode(Args.Operands()[1]);
     try {
-        std::unique_ptr<TJSONValue> root;
-        if (bytes->size() <= INT_MAX)
-            root.reset(json::TJSONObject::ParseJSONValue(
-                *bytes, 0, static_cast<int32_t>(bytes->size()),
-                json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
+        TInputError error;
+        auto bytes = ReadInput(file, error);
+        if (!bytes) {
+            Args.Error(error.Message);
+            return error.Kind == TInputError::TKind::TooLarge ? kExitFailed : kExitUsage;
+        }
+        const std::unique_ptr<TJSONValue> root(json::TJSONObject::ParseJSONValue(
+            *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
         if (root == nullptr) {
-            std::fprintf(stderr, "json-primer: %s: not valid JSON\n", file.c_str());
+            Args.Error(file + ": not valid JSON");
             return kExitFailed;
         }
-        return target->Get(*root, path, tryOnly) ? kExitOk : kExitFailed;
+        rtl::TBytes().swap(*bytes);
+        return target->Get(*root, path, Args.Has("--try")) ? kExitOk : kExitFailed;
     } catch (const rtl::Exception& e) {
         ReportException(e);
+        return kExitFailed;
+    } catch (const std::bad_alloc&) {
+        Args.Error(file + ": out of memory");
         return kExitFailed;
     }
 }

@@ -1,45 +1,26 @@
 // `screenshot`: a screen rendered offscreen into a PNG file, after a click if asked.
 #include "app/Buttons.h"
-#include "app/CliSupport.h"
+#include "app/CliIo.h"
 #include "app/Commands.h"
-#include "app/Form1.h"
-#include "app/Form2.h"
 #include "app/Project1.h"
 #include "ui/qt/QtPlatform.h"
 
 namespace app {
 
-namespace {
-
-int Usage(const char* problem) {
-    std::fprintf(
-        stderr,
-        "json-primer screenshot: %s\nusage: json-primer screenshot [--form 1|2] [--click %s] OUT.png\n",
-        problem, ButtonNameList().c_str());
-    return kExitUsage;
-}
-
-} // namespace
-
-int ScreenshotMain(const std::vector<std::string>& args) {
-    std::string form = "1";
-    const std::string* click = nullptr;
-    const std::string* out = nullptr;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--form" && i + 1 < args.size()) {
-            form = args[++i];
-            if (form != "1" && form != "2") return Usage("--form takes 1 or 2");
-        } else if (a == "--click" && i + 1 < args.size()) {
-            click = &args[++i];
-        } else if (out == nullptr && !a.empty() && a[0] != '-') {
-            out = &a;
-        } else {
-            return Usage(("unexpected argument '" + a + "'").c_str());
-        }
+int ScreenshotMain(const TArgs& Args) {
+    const TButtonEntry* click = nullptr;
+    if (const std::string* name = Args.Value("--click")) {
+        click = FindButton(*name);
+        if (click == nullptr)
+            return Args.UsageError("unknown button '" + *name + "' (" + ButtonNameList() + ")");
     }
-    if (out == nullptr) return Usage("where to? (OUT.png)");
-    if (click != nullptr && !IsButtonName(*click)) return Usage(("unknown button '" + *click + "'").c_str());
+    // Without --form, the screen of the clicked button.
+    const TScreenEntry* screen = click != nullptr ? click->Screen : &Screens()[0];
+    if (const std::string* form = Args.Value("--form")) {
+        screen = FindScreen(*form);
+        if (screen == nullptr) return Args.UsageError("--form takes 1 or 2, not '" + *form + "'");
+    }
+    const std::string& out = Args.Operands()[0];
 
     int argc = 1;
     char name[] = "json-primer";
@@ -48,20 +29,17 @@ int ScreenshotMain(const std::vector<std::string>& args) {
     platform.SetOffscreen(true);
     // Nobody is there to close a message box: they are written out as `run` writes them.
     bool failed = false;
-    platform.SetMessageSink([&failed](bool isError, const rtl::String& text) {
-        failed = failed || isError;
-        std::fputs(isError ? "[error]\n" : "[message]\n", stdout);
-        WriteUtf8(stdout, text);
-        std::fputc('\n', stdout);
+    platform.SetEventListener([&failed](const ui::TEvent& e) {
+        failed = failed || e.Kind == ui::TEventKind::Error;
+        WriteEvent(e);
     });
     ui::TApplication application(platform);
     application.Initialize();
     CreateForms(application);
 
-    if (click != nullptr) ButtonByName(*Form1, *click)->Click();
-    ui::TForm& shown = form == "2" ? static_cast<ui::TForm&>(*Form2) : *Form1;
-    if (!platform.SaveFormImage(shown, *out)) {
-        std::fprintf(stderr, "json-primer screenshot: cannot write %s\n", out->c_str());
+    if (click != nullptr) click->GetButton()->Click();
+    if (!platform.SaveFormImage(*screen->GetForm(), out)) {
+        Args.Error("cannot write " + out);
         return kExitFailed;
     }
     return failed ? kExitFailed : kExitOk;

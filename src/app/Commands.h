@@ -1,17 +1,36 @@
-// The subcommands of the json-primer executable (each in its own Cmd*.cpp).
+// The commands of json-primer: the table (Commands.cpp) and the entry points it names, each in
+// its own Cmd*.cpp.
 #pragma once
 
 #include "app/Cli.h"
 
+#include <span>
+#include <string>
+
 namespace app {
 
-int ValidateMain(const std::vector<std::string>& args);
-int PrintMain(const std::vector<std::string>& args);
-int GetMain(const std::vector<std::string>& args);
-int RunMain(const std::vector<std::string>& args);
-// Built with the window only:
-int ScreenshotMain(const std::vector<std::string>& args);
-// Opens the main screen (json-primer without arguments).
-int WindowMain(int argc, char** argv);
+// Every command; the first is the window (json-primer with no command).
+std::span<const TCommand> Commands();
+// The entry of a command by name ("" for the window), or absent.
+const TCommand* FindCommand(std::string_view Name);
+
+int ValidateMain(const TArgs& Args);
+int PrintMain(const TArgs& Args);
+int GetMain(const TArgs& Args);
+std::string GetTypeHelp();
+int RunMain(const TArgs& Args);
+
+// The part of the program that draws: the window and the screen images. Only it links the GUI
+// toolkit, so the commands that draw nothing never need it. Absent in a build without it; the
+// window commands then say so.
+struct TWindowModule {
+    TCommandMain Window;     // json-primer [--set NAME=VALUE]...
+    TCommandMain Screenshot; // json-primer screenshot ...
+};
+const TWindowModule* WindowModule();
+void SetWindowModule(const TWindowModule* Module);
+
+// The Qt module (CmdWindow.cpp, built with the window).
+const TWindowModule& QtWindowModule();
 
 } // namespace app

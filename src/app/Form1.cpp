@@ -48,10 +48,12 @@ String StartUpSample() {
 }
 
 // Trims the text, encodes it as UTF-8 and parses it with {IsUTF8}; the caller owns the result.
+// The whole-array form of the parser is used because it takes any length: bytes beyond its 32-bit
+// offsets make it answer nil, where a length cut to 32 bits would parse a wrong part of the text.
 std::unique_ptr<TJSONValue> ParseTrimmed(const String& text) {
     const rtl::TBytes data = rtl::Utf8Bytes(rtl::Trim(text));
-    return std::unique_ptr<TJSONValue>(TJSONObject::ParseJSONValue(
-        data, 0, static_cast<int32_t>(data.size()), TJSONObject::TJSONParseOptions{TJSONObject::IsUTF8}));
+    return std::unique_ptr<TJSONValue>(
+        TJSONObject::ParseJSONValue(data, 0, TJSONObject::TJSONParseOptions{TJSONObject::IsUTF8}));
 }
 
 // The walkthroughs name members that their sample always has; an absent one shows as nothing

@@ -11,6 +11,16 @@
 
 namespace ui {
 
+// What a message box or an error report showed, as a platform hands it to a listener instead of
+// waiting for a user: the headless platform always, the Qt platform when it renders offscreen.
+enum class TEventKind : uint8_t { Message, Error };
+struct TEvent {
+    TEventKind Kind;
+    String Text;
+    bool operator==(const TEvent&) const = default;
+};
+using TEventListener = std::function<void(const TEvent&)>;
+
 // What a back end does for the application. One platform serves one application at a time.
 class TPlatform {
 public:

@@ -12,16 +12,8 @@ namespace ui {
 
 class THeadlessPlatform : public TPlatform {
 public:
-    enum class TEventKind : uint8_t { Message, Error };
-    struct TEvent {
-        TEventKind Kind;
-        String Text;
-        bool operator==(const TEvent&) const = default;
-    };
-    using TListener = std::function<void(const TEvent&)>;
-
     // Listener, when given, hears each event as it happens.
-    explicit THeadlessPlatform(TListener Listener = nullptr) : FListener(std::move(Listener)) {}
+    explicit THeadlessPlatform(TEventListener Listener = nullptr) : FListener(std::move(Listener)) {}
 
     // Nothing to wait for: marks the main form shown and returns.
     void Run(TForm& MainForm) override { MainForm.Show(); }
@@ -37,7 +29,7 @@ private:
     void Record(TEventKind Kind, const String& Text);
 
     std::vector<TEvent> FEvents;
-    TListener FListener;
+    TEventListener FListener;
 };
 
 } // namespace ui

@@ -30,22 +30,42 @@ TempFiles tempFiles;
 } // namespace
 
 TRunResult RunJsonPrimer(const std::vector<std::string>& args, const std::string& input) {
-    const std::string in = TempFile(input, ".in");
+    TRunOptions options;
+    options.input = input;
+    return RunJsonPrimer(args, options);
+}
+
+TRunResult RunJsonPrimer(const std::vector<std::string>& args, const TRunOptions& options) {
+    const std::string in = options.stdinPath.empty() ? TempFile(options.input, ".in") : options.stdinPath;
     const std::string out = TempFile("", ".out");
     const std::string err = TempFile("", ".err");
+    std::vector<std::string> command;
+    if (!options.before.empty()) command = {"/bin/sh", "-c", options.before + "; exec \"$0\" \"$@\""};
+    command.push_back(JP_EXE);
+    command.insert(command.end(), args.begin(), args.end());
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
-        const int i = open(in.c_str(), O_RDONLY), o = open(out.c_str(), O_WRONLY | O_TRUNC),
+        setenv("JSON_PRIMER_SETTINGS", "/dev/null", 1);
+        for (const auto& [name, value] : options.env) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        const char* stdoutPath = options.stdoutTo == TRunOptions::TStdout::Full ? "/dev/full" : out.c_str();
+        const int i = open(in.c_str(), O_RDONLY), o = open(stdoutPath, O_WRONLY | O_TRUNC),
                   e = open(err.c_str(), O_WRONLY | O_TRUNC);
         dup2(i, 0);
         dup2(o, 1);
         dup2(e, 2);
+        for (const int fd : {i, o, e})
+            if (fd > 2) close(fd);
+        if (options.stdoutTo == TRunOptions::TStdout::Closed) close(1);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(JP_EXE));
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(JP_EXE, argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;

@@ -20,8 +20,8 @@ namespace {
 using app::Form1;
 using app::Form2;
 using rtl::String;
-using Event = ui::THeadlessPlatform::TEvent;
-using Kind = ui::THeadlessPlatform::TEventKind;
+using Event = ui::TEvent;
+using Kind = ui::TEventKind;
 
 // The texts below write CR LF inside an entry as ⏎.
 String Crlf(std::u16string_view s) {

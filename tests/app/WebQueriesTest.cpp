@@ -17,8 +17,8 @@ namespace {
 
 using app::Form1;
 using rtl::String;
-using Event = ui::THeadlessPlatform::TEvent;
-using Kind = ui::THeadlessPlatform::TEventKind;
+using Event = ui::TEvent;
+using Kind = ui::TEventKind;
 
 constexpr const char16_t* kKey = u"AbCdEfGhIjKlMnOpQrStUv12";
 constexpr const char* kKey8 = "AbCdEfGhIjKlMnOpQrStUv12";

@@ -11,8 +11,8 @@
 namespace {
 
 using namespace ui;
-using Event = THeadlessPlatform::TEvent;
-using Kind = THeadlessPlatform::TEventKind;
+using Event = TEvent;
+using Kind = TEventKind;
 
 // ---------------------------------------------------------------------------------------------
 // Memo

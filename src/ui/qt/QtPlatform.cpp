@@ -320,7 +320,7 @@ void TQtPlatform::Run(TForm& MainForm) {
 }
 
 void TQtPlatform::ShowMessage(const String& Msg) {
-    if (FSink) return FSink(false, Msg);
+    if (FListener) return FListener(TEvent{TEventKind::Message, Msg});
     QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), ToQString(Msg),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
@@ -328,7 +328,7 @@ void TQtPlatform::ShowMessage(const String& Msg) {
 }
 
 void TQtPlatform::HandleException(const String& Msg) {
-    if (FSink) return FSink(true, Msg);
+    if (FListener) return FListener(TEvent{TEventKind::Error, Msg});
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), ToQString(Msg),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);

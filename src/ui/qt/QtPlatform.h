@@ -21,9 +21,6 @@ String FromQString(const QString& s);
 
 class TQtPlatform : public TPlatform {
 public:
-    // Where a message box or an error report goes instead of a modal box (isError tells which).
-    using TMessageSink = std::function<void(bool IsError, const String& Text)>;
-
     // argc and argv are kept for the QApplication that Initialize makes.
     TQtPlatform(int& Argc, char** Argv);
     ~TQtPlatform() override;
@@ -42,8 +39,8 @@ public:
 
     // Renders without a display (before Initialize): for images made from the command line.
     void SetOffscreen(bool Value) { FOffscreen = Value; }
-    // With a sink, nothing waits for a user: message boxes and error reports go to the sink.
-    void SetMessageSink(TMessageSink Sink) { FSink = std::move(Sink); }
+    // With a listener, nothing waits for a user: message boxes and error reports go to it.
+    void SetEventListener(TEventListener Listener) { FListener = std::move(Listener); }
 
     // The window of Form (its client area), or absent before FormCreated.
     static QWidget* FormWidget(const TForm& Form);
@@ -55,7 +52,7 @@ private:
     int& FArgc;
     char** FArgv;
     std::unique_ptr<QApplication> FOwnApplication;
-    TMessageSink FSink;
+    TEventListener FListener;
     bool FOffscreen = false;
 };
 

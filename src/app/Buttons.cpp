@@ -1,0 +1,69 @@
+// The screens and buttons the command line can name, and what `run` prints for each screen.
+#include "app/Buttons.h"
+
+#include "app/CliIo.h"
+#include "app/Form1.h"
+#include "app/Form2.h"
+
+namespace app {
+
+namespace {
+
+const TScreenEntry kScreens[] = {
+    {"1", "the main screen", []() -> ui::TForm* { return Form1; }, [] { return Form1->Memo1; },
+     [] { return Form1->Edit1; },
+     [] {
+         WriteSection("[Memo1]", Form1->Memo1->Text());
+         WriteSection("[Memo2]", Form1->Memo2->Text());
+     }},
+    // The grid's block joins Memo1's with the first button that fills the grid.
+    {"2", "the dataset screen", []() -> ui::TForm* { return Form2; }, [] { return Form2->Memo1; },
+     []() -> ui::TEdit* { return nullptr; }, [] { WriteSection("[Memo1]", Form2->Memo1->Text()); }},
+};
+
+const TScreenEntry* const kMain = &kScreens[0];
+
+const TButtonEntry kButtons[] = {
+    {"parse", kMain, [] { return Form1->Button1; }, "the parse walkthrough (Button1, 解析)"},
+    {"modify", kMain, [] { return Form1->Button2; }, "the modify walkthrough on Memo1 (Button2, 修改)"},
+    {"assemble", kMain, [] { return Form1->Button3; }, "the assemble walkthrough (Button3, 组装)"},
+    {"path", kMain, [] { return Form1->Button7; }, "the path walkthrough (Button7, 泛型解析)"},
+};
+
+} // namespace
+
+std::span<const TScreenEntry> Screens() { return kScreens; }
+std::span<const TButtonEntry> Buttons() { return kButtons; }
+
+const TScreenEntry* FindScreen(std::string_view Form) {
+    for (const TScreenEntry& s : kScreens)
+        if (s.Form == Form) return &s;
+    return nullptr;
+}
+
+const TButtonEntry* FindButton(std::string_view Name) {
+    for (const TButtonEntry& b : kButtons)
+        if (b.Name == Name) return &b;
+    return nullptr;
+}
+
+std::string ButtonNameList() {
+    std::string list;
+    for (const TButtonEntry& b : kButtons) {
+        if (!list.empty()) list += '|';
+        list += b.Name;
+    }
+    return list;
+}
+
+std::string ButtonHelp() {
+    std::string text = "Buttons:\n";
+    for (const TButtonEntry& b : kButtons) {
+        std::string name(b.Name);
+        name.resize(std::max<size_t>(name.size() + 2, 12), ' ');
+        text += "  " + name + std::string(b.Help) + ", on " + std::string(b.Screen->Title) + "\n";
+    }
+    return text;
+}
+
+} // namespace app

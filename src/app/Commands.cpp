@@ -1,0 +1,113 @@
+// The command table: every command of json-primer with its options, operands and entry point.
+// Help, synopses and usage errors are all made from these entries.
+#include "app/Commands.h"
+
+#include "app/Buttons.h"
+
+namespace app {
+
+namespace {
+
+const TWindowModule* gWindowModule = nullptr;
+
+int NoWindow(const TArgs& Args) {
+    Args.Error("this build has no window; the walkthroughs run without one: json-primer run " +
+               ButtonNameList());
+    return kExitFailed;
+}
+
+int WindowEntry(const TArgs& Args) {
+    return gWindowModule != nullptr ? gWindowModule->Window(Args) : NoWindow(Args);
+}
+
+int ScreenshotEntry(const TArgs& Args) {
+    return gWindowModule != nullptr ? gWindowModule->Screenshot(Args) : NoWindow(Args);
+}
+
+std::string RunHelp() { return ButtonHelp(); }
+
+std::string ScreenshotHelp() {
+    std::string text = "Screens (--form):\n";
+    for (const TScreenEntry& s : Screens())
+        text += "  " + std::string(s.Form) + "  " + std::string(s.Title) + "\n";
+    return text + "\n" + ButtonHelp();
+}
+
+constexpr TOption kLatin1{"--latin1", "", "read each byte as one character (Latin-1) instead of UTF-8"};
+constexpr TOption kUseBool{"--use-bool", "",
+                           "read true and false as TJSONBool rather than TJSONTrue/TJSONFalse"};
+
+constexpr TOption kValidateOptions[] = {kLatin1, kUseBool};
+
+constexpr TOption kPrintOptions[] = {
+    {"--json", "", "the JSON text form: pure ASCII, fully escaped (the default)"},
+    {"--string", "", "the display form: Unicode kept, only quotation marks escaped"},
+    kLatin1,
+    kUseBool,
+};
+
+constexpr TOption kGetOptions[] = {
+    {"--as", "TYPE", "read the value as TYPE (default: string; the types are listed below)"},
+    {"--try", "", "use TryGetPathValue: a missing value or a failed conversion exits 1 quietly"},
+};
+
+constexpr TOption kRunOptions[] = {
+    {"--memo1", "FILE", "start with FILE's UTF-8 text in Memo1 (- reads standard input)"},
+    {"--edit1", "TEXT", "start with TEXT in Edit1"},
+};
+
+constexpr TOption kScreenshotOptions[] = {
+    {"--form", "N", "the screen to render: 1, the main screen (the default), or 2"},
+    {"--click", "BUTTON", "click BUTTON first (buttons as for run)"},
+};
+
+const TCommand kCommands[] = {
+    {"",
+     "open the main screen (needs a display)",
+     "Opens the main screen in a window. Without a display it says so and exits with 1.",
+     {},
+     "",
+     0,
+     0,
+     true,
+     WindowEntry},
+    {"validate", "tell which files hold JSON",
+     "Parses each FILE (- reads standard input) and prints 'FILE: valid', 'FILE: invalid', or\n"
+     "'FILE: error: MESSAGE' for malformed UTF-8. Exits with 0 when every file is valid, 1 when\n"
+     "one is not (or is too large, or memory runs out), 2 when a file cannot be read.",
+     kValidateOptions, "FILE...", 1, kAnyNumber, false, ValidateMain},
+    {"print", "print a file's JSON compactly",
+     "Parses FILE (- reads standard input) and writes its JSON on one line. Exits with 1 when it\n"
+     "is no JSON, 2 when it cannot be read.",
+     kPrintOptions, "FILE", 1, 1, false, PrintMain},
+    {"get", "print the value at a path, read as a type",
+     "Parses FILE (- reads standard input) and prints the value at PATH (a[0].arr[2],\n"
+     "o.1234567890.last use date, ['x.y']) read as TYPE. A missing value or a failed conversion\n"
+     "prints the exception (EJSONException: Value 'a.b' not found) and exits with 1.",
+     kGetOptions, "FILE PATH", 2, 2, false, GetMain, GetTypeHelp},
+    {"run", "click a button without a window and print what it shows",
+     "Makes the screens headless, clicks BUTTON and prints each message box ([message], its\n"
+     "text) and an error that ended the click ([error], its message) as they happen, then the\n"
+     "screen's memos ([Memo1], [Memo2]), each text exactly as held and followed by a line feed.\n"
+     "Exits with 0, with 1 when an error ended the click, with 2 for a usage error.",
+     kRunOptions, "BUTTON", 1, 1, true, RunMain, RunHelp},
+    {"screenshot", "render a screen into a PNG file",
+     "Renders a screen offscreen (no display needed) into OUT.png, after clicking BUTTON if\n"
+     "--click names one; message boxes are printed as run prints them.",
+     kScreenshotOptions, "OUT.png", 1, 1, true, ScreenshotEntry, ScreenshotHelp},
+};
+
+} // namespace
+
+std::span<const TCommand> Commands() { return kCommands; }
+
+const TCommand* FindCommand(std::string_view Name) {
+    for (const TCommand& c : kCommands)
+        if (c.Name == Name) return &c;
+    return nullptr;
+}
+
+const TWindowModule* WindowModule() { return gWindowModule; }
+void SetWindowModule(const TWindowModule* Module) { gWindowModule = Module; }
+
+} // namespace app

@@ -1,0 +1,182 @@
+// The settings: the known names, the settings file's lines, --set, and the running program's
+// settings.
+#include "app/Settings.h"
+
+#include "app/CliIo.h"
+#include "rtl/Utf8.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view TrimBlanks(std::string_view s) {
+    const size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
+size_t IndexOf(const TSettingInfo* Info) { return static_cast<size_t>(Info - kSettingInfos); }
+
+[[noreturn]] void Fail(std::string_view Where, const std::string& Problem) {
+    std::string text(Where);
+    if (!text.empty()) text += ": ";
+    throw ESettingsError(rtl::Utf8Decode(text + Problem));
+}
+
+std::string Quoted(std::u16string_view Name) { return "'" + rtl::Utf8Encode(Name) + "'"; }
+
+// The known name that differs from Name only in letter case, for a hint.
+const TSettingInfo* SimilarSetting(std::u16string_view Name) {
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    for (const TSettingInfo& info : kSettingInfos) {
+        if (info.Name.size() != Name.size()) continue;
+        bool same = true;
+        for (size_t i = 0; same && i < Name.size(); ++i) same = lower(info.Name[i]) == lower(Name[i]);
+        if (same) return &info;
+    }
+    return nullptr;
+}
+
+const TSettingInfo& Known(std::u16string_view Name, std::string_view Where) {
+    if (const TSettingInfo* info = FindSetting(Name)) return *info;
+    std::string problem = "unknown setting " + Quoted(Name);
+    if (const TSettingInfo* similar = SimilarSetting(Name))
+        problem += " (did you mean " + Quoted(similar->Name) + "?)";
+    Fail(Where, problem);
+}
+
+// A whole number of seconds, 1 to 2147483647; -1 for anything else.
+int64_t ParseSeconds(std::u16string_view Text) {
+    if (Text.empty() || Text.size() > 10) return -1;
+    int64_t n = 0;
+    for (char16_t c : Text) {
+        if (c < u'0' || c > u'9') return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n >= 1 && n <= INT32_MAX ? n : -1;
+}
+
+struct TSettingsFile {
+    std::string Path;
+    bool Named = false; // by JSON_PRIMER_SETTINGS
+};
+
+TSettingsFile FindSettingsFile() {
+    auto env = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v != nullptr ? v : "";
+    };
+    if (std::string named = env("JSON_PRIMER_SETTINGS"); !named.empty()) return {named, true};
+    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    if (std::string xdg = env("XDG_CONFIG_HOME"); !xdg.empty() && xdg[0] == '/')
+        return {xdg + "/json-primer/settings.ini", false};
+    if (std::string home = env("HOME"); !home.empty())
+        return {home + "/.config/json-primer/settings.ini", false};
+    return {};
+}
+
+TSettings gSettings;
+
+} // namespace
+
+const TSettingInfo* FindSetting(std::u16string_view Name) noexcept {
+    for (const TSettingInfo& info : kSettingInfos)
+        if (info.Name == Name) return &info;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TSettings
+// ---------------------------------------------------------------------------------------------
+TSettings::TSettings() {
+    for (const TSettingInfo& info : kSettingInfos) FValues[IndexOf(&info)] = rtl::String(info.Default);
+}
+
+rtl::String TSettings::Value(std::u16string_view Name) const { return FValues[IndexOf(&Known(Name, {}))]; }
+
+int32_t TSettings::Seconds(std::u16string_view Name) const {
+    const int64_t n = ParseSeconds(Value(Name));
+    if (n < 0) Fail({}, Quoted(Name) + " is not a number of seconds");
+    return static_cast<int32_t>(n);
+}
+
+void TSettings::Set(std::u16string_view Name, rtl::String Value, std::string_view Where) {
+    const TSettingInfo& info = Known(Name, Where);
+    if (info.Kind == TSettingKind::Seconds && ParseSeconds(Value) < 0)
+        Fail(Where, rtl::Utf8Encode(info.Name) + " must be a whole number of seconds from 1 to 2147483647" +
+                        (info.Secret ? std::string() : ", not '" + rtl::Utf8Encode(Value) + "'"));
+    FValues[IndexOf(&info)] = std::move(Value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file and the overrides
+// ---------------------------------------------------------------------------------------------
+std::string SettingsFilePath() { return FindSettingsFile().Path; }
+
+void ReadSettingsText(TSettings& Settings, std::string_view Text, const std::string& Source) {
+    if (Text.substr(0, 3) == "\xEF\xBB\xBF") Text.remove_prefix(3); // a byte order mark
+    size_t firstLine[std::size(kSettingInfos)] = {};
+    size_t lineNumber = 0;
+    while (!Text.empty()) {
+        const size_t end = Text.find('\n');
+        const std::string_view raw = Text.substr(0, end);
+        Text.remove_prefix(end == std::string_view::npos ? Text.size() : end + 1);
+        ++lineNumber;
+        const std::string where = Source + ":" + std::to_string(lineNumber);
+        const std::string_view line = TrimBlanks(raw);
+        if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+        // The line itself is never quoted back: it may hold the access key.
+        if (line[0] == '[') Fail(where, "sections are not used; write NAME = VALUE lines only");
+        const size_t eq = line.find('=');
+        const std::string_view name =
+            eq == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(0, eq));
+        if (name.empty()) Fail(where, "not a NAME = VALUE line");
+        const std::u16string name16 = rtl::Utf8Decode(name);
+        const TSettingInfo& info = Known(name16, where);
+        size_t& first = firstLine[IndexOf(&info)];
+        if (first != 0)
+            Fail(where, Quoted(info.Name) + " is set twice (first on line " + std::to_string(first) + ")");
+        first = lineNumber;
+        Settings.Set(name16, rtl::Utf8Decode(TrimBlanks(line.substr(eq + 1))), where);
+    }
+}
+
+TSettings LoadSettings(std::span<const std::string> Overrides) {
+    TSettings settings;
+    const TSettingsFile file = FindSettingsFile();
+    if (!file.Path.empty()) {
+        TInputError error;
+        // "-" would mean standard input to ReadInput; here it is a file of that name.
+        const auto bytes = ReadInput(file.Path == "-" ? "./-" : file.Path, error);
+        if (bytes) {
+            ReadSettingsText(settings,
+                             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                             file.Path);
+        } else {
+            const bool absent = error.Kind == TInputError::TKind::CannotRead &&
+                                (error.Errno == ENOENT || error.Errno == ENOTDIR);
+            // Nobody has to write a settings file; but one named on purpose has to be there.
+            if (!absent || file.Named) Fail("settings file", error.Message);
+        }
+    }
+    for (const std::string& arg : Overrides) {
+        const size_t eq = arg.find('=');
+        // Without its equals sign the argument is not echoed: it could be the access key.
+        if (eq == std::string::npos || eq == 0) Fail("--set", "takes NAME=VALUE");
+        const std::string_view name(arg.data(), eq);
+        settings.Set(rtl::Utf8Decode(name), rtl::Utf8Decode(std::string_view(arg).substr(eq + 1)),
+                     "--set " + std::string(name));
+    }
+    return settings;
+}
+
+const TSettings& Settings() { return gSettings; }
+
+void SetSettings(const TSettings& Settings) { gSettings = Settings; }
+
+} // namespace app

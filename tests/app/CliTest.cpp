@@ -1,0 +1,161 @@
+// The command line's machinery in process: the one argument parser, the texts made from the
+// command table, whole-file reads within the size limit and UTF-8 written in slices.
+#include "RunExecutable.h"
+#include "app/Buttons.h"
+#include "app/CliIo.h"
+#include "app/Commands.h"
+#include "rtl/Utf8.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+using namespace app;
+
+constexpr TOption kDemoOptions[] = {{"--flag", "", "a flag"}, {"--value", "V", "an option with a value"}};
+const TCommand kDemo{"demo", "a command for the tests", "", kDemoOptions, "A B...", 1, 3, true, nullptr};
+
+TEST(ParseArguments, OneRuleForOptionsValuesOperandsAndHelp) {
+    using Options = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> operands;
+        Options options; // option, value of its last occurrence
+        std::string error;
+        bool help = false;
+    } cases[] = {
+        {{"a", "--flag", "b"}, {"a", "b"}, {{"--flag", ""}}, ""},
+        {{"--value", "x", "a"}, {"a"}, {{"--value", "x"}}, ""},
+        {{"a", "--value=x=y"}, {"a"}, {{"--value", "x=y"}}, ""},
+        // The value is the next argument, whatever it looks like.
+        {{"a", "--value", "--flag"}, {"a"}, {{"--value", "--flag"}}, ""},
+        {{"a", "--value", "1", "--value", "2"}, {"a"}, {{"--value", "2"}}, ""},
+        {{"--", "--flag", "-"}, {"--flag", "-"}, {}, ""},
+        {{"-", "", "a"}, {"-", "", "a"}, {}, ""},
+        {{"a", "--set", "X=1", "--set=Y=2"}, {"a"}, {{"--set", "Y=2"}}, ""},
+        {{"a", "--value"}, {}, {}, "option '--value' needs a value (V)"},
+        {{"a", "--bogus"}, {}, {}, "unknown option '--bogus'"},
+        {{"a", "-x"}, {}, {}, "unknown option '-x'"},
+        // Only the name is quoted back: what follows = may be a secret.
+        {{"a", "--sett=WeatherAccessKey=s3cret"}, {}, {}, "unknown option '--sett'"},
+        {{"a", "--flag=1"}, {}, {}, "option '--flag' takes no value"},
+        {{}, {}, {}, "missing operand (expected A B...)"},
+        {{"--flag"}, {}, {}, "missing operand (expected A B...)"},
+        {{"a", "b", "c", "d", "e"}, {}, {}, "unexpected operand 'd'"},
+        // Help wins over whatever else is wrong; after -- it is an operand.
+        {{"--bogus", "-h"}, {}, {}, "", true},
+        {{"x", "--help", "y", "z", "w"}, {}, {}, "", true},
+        {{"--", "--help"}, {"--help"}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        TArgs args(kDemo);
+        std::string error;
+        const bool ok = ParseArguments(kDemo, c.args, args, error);
+        const std::string label = c.args.empty() ? "(none)" : c.args.back();
+        EXPECT_EQ(ok, c.error.empty()) << label;
+        EXPECT_EQ(error, c.error) << label;
+        EXPECT_EQ(args.HelpAsked(), c.help) << label;
+        if (!ok || c.help) continue;
+        EXPECT_EQ(args.Operands(), c.operands) << label;
+        for (const auto& [option, value] : c.options) {
+            ASSERT_NE(args.Value(option), nullptr) << label;
+            EXPECT_EQ(*args.Value(option), value) << label;
+        }
+        for (const TOption& o : kDemoOptions) {
+            const bool given = std::any_of(c.options.begin(), c.options.end(),
+                                           [&o](const auto& p) { return p.first == o.Name; });
+            EXPECT_EQ(args.Has(o.Name), given) << label << " " << o.Name;
+        }
+    }
+}
+
+TEST(ParseArguments, EveryValueInOrderAndWhichOfSeveralFlagsCameLast) {
+    TArgs args(kDemo);
+    std::string error;
+    const std::vector<std::string> line = {"--set", "A=1", "x", "--flag", "--set=B=2", "--value", "v"};
+    ASSERT_TRUE(ParseArguments(kDemo, line, args, error)) << error;
+    EXPECT_EQ(args.Values("--set"), (std::vector<std::string>{"A=1", "B=2"}));
+    EXPECT_EQ(args.LastOf({"--flag", "--value"}), "--value");
+    EXPECT_EQ(args.LastOf({"--flag"}), "--flag");
+    EXPECT_EQ(args.LastOf({"--absent"}), "");
+}
+
+TEST(CommandTable, HelpSynopsesAndUsageComeFromTheEntries) {
+    const std::string program = ProgramHelp(Commands());
+    for (const TCommand& c : Commands()) {
+        const std::string help = CommandHelp(c);
+        EXPECT_EQ(help.rfind("usage: " + Synopsis(c) + "\n", 0), 0u) << c.Name;
+        for (const TOption& o : c.Options) {
+            EXPECT_NE(Synopsis(c).find("[" + std::string(o.Name)), std::string::npos) << c.Name << o.Name;
+            EXPECT_NE(help.find(o.Help), std::string::npos) << c.Name << o.Name;
+        }
+        EXPECT_EQ(c.UsesSettings, help.find("--set NAME=VALUE") != std::string::npos) << c.Name;
+        if (!c.Name.empty()) {
+            EXPECT_NE(program.find(Synopsis(c) + "\n"), std::string::npos) << c.Name;
+        }
+    }
+    EXPECT_EQ(Synopsis(*FindCommand("get")), "json-primer get [--as TYPE] [--try] FILE PATH");
+    EXPECT_EQ(Synopsis(*FindCommand("")), "json-primer [--set NAME=VALUE]...");
+    // run lists the buttons of the button table, each with its screen.
+    const std::string run = CommandHelp(*FindCommand("run"));
+    for (const TButtonEntry& b : Buttons())
+        EXPECT_NE(run.find("  " + std::string(b.Name) + " "), std::string::npos) << b.Name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input and output
+// ---------------------------------------------------------------------------------------------
+TEST(ReadInput, WholeFilesAndTheirErrors) {
+    TInputError error;
+    const std::string path = TempFile("[1, \"\xE5\xBC\xA0\"]\n");
+    const auto bytes = ReadInput(path, error);
+    ASSERT_TRUE(bytes.has_value()) << error.Message;
+    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "[1, \"\xE5\xBC\xA0\"]\n");
+    EXPECT_TRUE(ReadInput(TempFile(""), error).value().empty());
+
+    EXPECT_FALSE(ReadInput("/no/such/file.json", error).has_value());
+    EXPECT_EQ(error.Kind, TInputError::TKind::CannotRead);
+    EXPECT_EQ(error.Errno, ENOENT);
+    EXPECT_EQ(error.Message, "cannot read '/no/such/file.json': No such file or directory");
+    EXPECT_FALSE(ReadInput("/tmp", error).has_value());
+    EXPECT_EQ(error.Errno, EISDIR);
+}
+
+TEST(ReadInput, AFileOverTheLimitIsRefusedBeforeItIsRead) {
+    // Sparse files: nothing is stored, so a size over the limit costs nothing to make.
+    for (const off_t size : {off_t{INT32_MAX} + 1, off_t{5} << 30}) {
+        const std::string path = TempFile("");
+        ASSERT_EQ(truncate(path.c_str(), size), 0);
+        TInputError error;
+        EXPECT_FALSE(ReadInput(path, error).has_value());
+        EXPECT_EQ(error.Kind, TInputError::TKind::TooLarge);
+        EXPECT_EQ(error.Message, path + ": too large: the limit is 2147483647 bytes");
+    }
+}
+
+TEST(WriteUtf8, SlicesNeverSplitASurrogatePair) {
+    rtl::String text(32767, u'a');
+    text += u"\U0001F600"; // its two halves straddle the first slice's end
+    text += u'\xD800';     // a lone surrogate
+    text += rtl::String(70000, u'张');
+    text += u"\U0001F600";
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    WriteUtf8(f, text);
+    std::rewind(f);
+    std::string back;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) back.append(buf, n);
+    std::fclose(f);
+    EXPECT_EQ(back, rtl::Utf8Encode(text));
+    EXPECT_NE(back.find("a\xF0\x9F\x98\x80\xEF\xBF\xBD\xE5\xBC\xA0"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// The executable at its limits and in its one style: help and usage errors of every command,
+// settings on the command line, output that cannot be written, inputs over the size limit,
+// memory running out, and a window asked for where no display opens.
+#include "RunExecutable.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const std::vector<std::string> kCommandNames = {"validate", "print", "get", "run", "screenshot"};
+
+TEST(CommandLine, EveryCommandHasItsHelpAndOneStyleOfUsageError) {
+    for (const std::string& name : kCommandNames) {
+        for (const char* help : {"--help", "-h"}) {
+            const TRunResult r = RunJsonPrimer({name, help});
+            EXPECT_EQ(r.status, 0) << name;
+            EXPECT_EQ(r.out.rfind("usage: json-primer " + name + " ", 0), 0u) << r.out;
+            EXPECT_EQ(r.err, "");
+        }
+        const TRunResult r = RunJsonPrimer({name, "--bogus", "x"});
+        EXPECT_EQ(r.status, 2) << name;
+        EXPECT_EQ(r.out, "");
+        const std::string start =
+            "json-primer " + name + ": unknown option '--bogus'\nusage: json-primer " + name;
+        EXPECT_EQ(r.err.rfind(start, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n', start.size()), r.err.size() - 1) << r.err;
+    }
+    const TRunResult r = RunJsonPrimer({"--help"});
+    for (const std::string& name : kCommandNames)
+        EXPECT_NE(r.out.find("\n  json-primer " + name + " ["), std::string::npos) << name;
+    EXPECT_NE(r.out.find("HttpTimeout"), std::string::npos);
+}
+
+TEST(CommandLine, OptionsStandBeforeOrAfterTheOperands) {
+    const std::string doc = TempFile("{\"a\":\"\xE5\xBC\xA0\"}");
+    EXPECT_EQ(RunJsonPrimer({"print", doc, "--string"}).out, "{\"a\":\"\xE5\xBC\xA0\"}\n");
+    EXPECT_EQ(RunJsonPrimer({"print", "--string", "--json", doc}).out, "{\"a\":\"\\u5F20\"}\n");
+    EXPECT_EQ(RunJsonPrimer({"validate", doc, "--latin1", "-"}, "[1]").out, doc + ": valid\n-: valid\n");
+    const TRunResult run = RunJsonPrimer({"run", "--memo1", "-", "modify", "--edit1", "x"}, "{\"age\":1}");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "[Memo1]\n{\"age\":38}\n[Memo2]\n\n");
+}
+
+TEST(CommandLine, SettingsOnTheCommandLineAndFromTheFile) {
+    TRunResult r = RunJsonPrimer({"run", "parse", "--set", "HttpTimeout=5", "--set=Database=x.db"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = RunJsonPrimer({"run", "parse", "--set", "Colour=red"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "json-primer run: --set Colour: unknown setting 'Colour'\n");
+
+    const std::string file = TempFile("# mine\nHttpTimeout = 5\nWeatherHost\n", ".ini");
+    TRunOptions options;
+    options.env = {{"JSON_PRIMER_SETTINGS", file}};
+    r = RunJsonPrimer({"run", "parse"}, options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "json-primer run: " + file + ":3: not a NAME = VALUE line\n");
+    // Commands that use no settings do not read them.
+    options.input = "[1]";
+    r = RunJsonPrimer({"validate", "-"}, options);
+    EXPECT_EQ(r.status, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output that cannot be written
+// ---------------------------------------------------------------------------------------------
+TEST(CommandLine, OutputThatCannotBeWrittenIsAnError) {
+    const std::string doc = TempFile("{\"a\":[1,2]}");
+    const std::vector<std::vector<std::string>> lines = {
+        {"--help"},     {"--version"},        {"get", "--help"},   {"validate", doc},
+        {"print", doc}, {"get", doc, "a[1]"}, {"run", "assemble"},
+    };
+    for (const auto mode : {TRunOptions::TStdout::Full, TRunOptions::TStdout::Closed}) {
+        for (const auto& args : lines) {
+            TRunOptions options;
+            options.stdoutTo = mode;
+            const TRunResult r = RunJsonPrimer(args, options);
+            const std::string label =
+                args[0] + (mode == TRunOptions::TStdout::Full ? " > /dev/full" : " >&-");
+            EXPECT_EQ(r.status, 2) << label;
+            const std::string who = args[0][0] == '-' ? "json-primer: " : "json-primer " + args[0] + ": ";
+            const std::string reason =
+                mode == TRunOptions::TStdout::Full ? "No space left on device" : "Bad file descriptor";
+            EXPECT_EQ(r.err, who + "cannot write standard output: " + reason + "\n") << label;
+        }
+    }
+    // Nothing written, nothing lost: a closed standard output is no error then.
+    TRunOptions closed;
+    closed.stdoutTo = TRunOptions::TStdout::Closed;
+    EXPECT_EQ(RunJsonPrimer({"get", "--try", doc, "missing"}, closed).status, 1);
+    EXPECT_EQ(RunJsonPrimer({"get", "--try", doc, "missing"}, closed).err, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inputs over the size limit
+// ---------------------------------------------------------------------------------------------
+TEST(CommandLine, AFileOverTheLimitIsRefusedBeforeItIsRead) {
+    const std::string huge = TempFile("");
+    ASSERT_EQ(truncate(huge.c_str(), off_t{4} << 30 | 2), 0); // 4 GiB + 2, sparse
+    const std::string small = TempFile("[0]");
+    const std::string tooLarge = ": too large: the limit is 2147483647 bytes\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"validate", huge, small}, 1, small + ": valid\n", "json-primer validate: " + huge + tooLarge},
+        {{"print", huge}, 1, "", "json-primer print: " + huge + tooLarge},
+        {{"get", huge, "[0]"}, 1, "", "json-primer get: " + huge + tooLarge},
+        {{"run", "modify", "--memo1", huge}, 2, "", "json-primer run: " + huge + tooLarge},
+    };
+    for (const auto& c : cases) {
+        const TRunResult r = RunJsonPrimer(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+    }
+}
+
+TEST(CommandLine, AnEndlessDeviceIsReadOnlyUpToTheLimit) {
+    TRunOptions options;
+    options.stdinPath = "/dev/zero";
+    const TRunResult r = RunJsonPrimer({"validate", "-"}, options);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "json-primer validate: -: too large: the limit is 2147483647 bytes\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memory running out
+// ---------------------------------------------------------------------------------------------
+TEST(CommandLine, OutOfMemoryIsReportedForTheFileAndValidateGoesOn) {
+    if (kUnderSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs more than any ulimit -v";
+    // 20 million numbers: far more nodes than 250 MB of address space holds.
+    std::string zeros = "[0";
+    for (int i = 1; i < 20'000'000; ++i) zeros += ",0";
+    zeros += "]";
+    const std::string big = TempFile(zeros);
+    const std::string small = TempFile("{\"a\":[1,2,3]}");
+    TRunOptions options;
+    options.before = "ulimit -v 250000";
+    const struct {
+        std::vector<std::string> args;
+        std::string out, err;
+    } cases[] = {
+        {{"validate", big, small}, small + ": valid\n", "json-primer validate: " + big + ": out of memory\n"},
+        {{"print", big}, "", "json-primer print: " + big + ": out of memory\n"},
+        {{"get", big, "[0]"}, "", "json-primer get: " + big + ": out of memory\n"},
+    };
+    for (const auto& c : cases) {
+        const TRunResult r = RunJsonPrimer(c.args, options);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window where no display opens
+// ---------------------------------------------------------------------------------------------
+#ifdef JP_WITH_GUI
+TEST(CommandLine, AWindowWithoutAUsableDisplayIsOneLineAndExitOne) {
+    using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    const std::string runtime = TempFile("", "");
+    const struct {
+        Env env;
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+         {},
+         "json-primer: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        {{{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", std::nullopt}},
+         {"--set", "HttpTimeout=5"},
+         "json-primer: cannot open the display DISPLAY=:99"},
+        {{{"QT_QPA_PLATFORM", std::nullopt},
+          {"DISPLAY", ":99"},
+          {"WAYLAND_DISPLAY", "wayland-99"},
+          {"XDG_RUNTIME_DIR", runtime}},
+         {},
+         "json-primer: cannot open the display DISPLAY=:99 or WAYLAND_DISPLAY=wayland-99"},
+        {{{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":99"}},
+         {},
+         "json-primer: cannot open a display for QT_QPA_PLATFORM=xcb"},
+        {{{"QT_QPA_PLATFORM", "wayland;xcb"},
+          {"DISPLAY", "/nonexistent/socket:0"},
+          {"WAYLAND_DISPLAY", "/nonexistent"}},
+         {},
+         "json-primer: cannot open a display for QT_QPA_PLATFORM=wayland;xcb"},
+    };
+    for (const auto& c : cases) {
+        TRunOptions options;
+        options.env = c.env;
+        const TRunResult r = RunJsonPrimer(c.args, options);
+        EXPECT_EQ(r.status, 1) << c.line;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.line);
+    }
+    // A bad setting is reported before the display is tried.
+    TRunOptions options;
+    options.env = {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", ":99"}};
+    const TRunResult r = RunJsonPrimer({"--set", "Colour=red"}, options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "json-primer: --set Colour: unknown setting 'Colour'\n");
+}
+
+std::string Slurp(const std::string& path) {
+    std::string s;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+TEST(CommandLine, ScreenshotWritesItsPictureAndTheBlocksOfItsClick) {
+    const std::string png = TempFile("", ".png");
+    TRunOptions options;
+    options.env = {{"QT_QPA_PLATFORM", std::nullopt}, {"DISPLAY", std::nullopt}};
+    TRunResult r = RunJsonPrimer({"screenshot", png, "--click", "modify"}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Slurp(png).substr(0, 8), "\x89PNG\r\n\x1A\n");
+
+    // The message of the click comes out as run writes it. With standard output closed it is
+    // lost, which is an error; the picture, opened after, must not have taken its place.
+    std::remove(png.c_str());
+    options.input = "";
+    r = RunJsonPrimer({"screenshot", "--click", "path", "--form=1", png}, options);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("[message]\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n[message]\n2010-10-17T01:23:20\n[message]\n1\n"), std::string::npos) << r.out;
+    options.stdoutTo = TRunOptions::TStdout::Closed;
+    r = RunJsonPrimer({"screenshot", "--click", "path", png}, options);
+    EXPECT_EQ(r.status, 2);
+    // (The toolkit may add warnings of its own on standard error.)
+    EXPECT_NE(r.err.find("json-primer screenshot: cannot write standard output: Bad file descriptor\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Slurp(png).substr(0, 8), "\x89PNG\r\n\x1A\n");
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"screenshot", "--click", "press", png},
+          {"screenshot", "--form", "3", png}}) {
+        r = RunJsonPrimer(args, options);
+        EXPECT_EQ(r.status, 2) << args[2];
+        EXPECT_NE(r.err.find("json-primer screenshot: "), std::string::npos) << r.err;
+    }
+}
+#endif
+
+} // namespace
