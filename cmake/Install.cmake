@@ -34,6 +34,8 @@ function(jp_library_properties target file_name)
     EXPORT_NAME ${target}
     VERSION ${PROJECT_VERSION}
     SOVERSION ${JP_SOVERSION})
+  # The installed package's name also inside a build that adds this project as a sub-directory.
+  add_library(JsonPrimer::${target} ALIAS ${target})
   if(BUILD_SHARED_LIBS)
     set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
   endif()
