@@ -28,6 +28,10 @@ const TButtonEntry kButtons[] = {
     {"modify", kMain, [] { return Form1->Button2; }, "the modify walkthrough on Memo1 (Button2, 修改)"},
     {"assemble", kMain, [] { return Form1->Button3; }, "the assemble walkthrough (Button3, 组装)"},
     {"path", kMain, [] { return Form1->Button7; }, "the path walkthrough (Button7, 泛型解析)"},
+    {"ip", kMain, [] { return Form1->Button8; }, "the IP location query (Button8, 查询ip返回的json及解析)"},
+    {"weather", kMain, [] { return Form1->Button4; }, "the weather query (Button4, 查询天气的json及解析)"},
+    {"parcel", kMain, [] { return Form1->Button6; },
+     "the parcel tracking query for Edit1's number (Button6, 查询快递的json及解析)"},
 };
 
 } // namespace

@@ -61,6 +61,10 @@ constexpr TOption kScreenshotOptions[] = {
     {"--click", "BUTTON", "click BUTTON first (buttons as for run)"},
 };
 
+constexpr TOption kServeSamplesOptions[] = {
+    {"--port", "N", "listen on port N of 127.0.0.1 (default: a free port)"},
+};
+
 const TCommand kCommands[] = {
     {"",
      "open the main screen (needs a display)",
@@ -95,6 +99,13 @@ const TCommand kCommands[] = {
      "Renders a screen offscreen (no display needed) into OUT.png, after clicking BUTTON if\n"
      "--click names one; message boxes are printed as run prints them.",
      kScreenshotOptions, "OUT.png", 1, 1, true, ScreenshotEntry, ScreenshotHelp},
+    {"serve-samples", "run the bundled sample web service until interrupted",
+     "Runs the sample service that the web queries ask when their host settings are empty, on\n"
+     "127.0.0.1, prints its address (http://127.0.0.1:PORT) and answers until interrupted\n"
+     "(Ctrl+C, SIGINT or SIGTERM); then exits with 0. Point a host setting at it:\n"
+     "  json-primer run weather --set WeatherHost=http://127.0.0.1:PORT\n"
+     "A port that cannot be had (in use) is an error, exit 1.",
+     kServeSamplesOptions, "", 0, 0, false, ServeSamplesMain},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "app/Form2.h"
 #include "app/ScreenTexts.h"
+#include "app/Settings.h"
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
 #include "rtl/DateTime.h"
@@ -259,6 +260,18 @@ void TForm1::Button7Click(ui::TControl* /*Sender*/) {
 // =============================================================================================
 // Web queries
 // =============================================================================================
+TWebQuerySettings WebQuerySettingsFrom(const TSettings& Settings) {
+    TWebQuerySettings s;
+    s.IpLocationHost = Settings.Value(u"IpLocationHost");
+    s.IpLocationAddress = Settings.Value(u"IpLocationAddress");
+    s.WeatherHost = Settings.Value(u"WeatherHost");
+    s.WeatherAccessKey = Settings.Value(u"WeatherAccessKey");
+    s.ParcelTrackingHost = Settings.Value(u"ParcelTrackingHost");
+    s.ConnectTimeoutSeconds = Settings.Seconds(u"HttpConnectTimeout");
+    s.TimeoutSeconds = Settings.Seconds(u"HttpTimeout");
+    return s;
+}
+
 String TForm1::WebQueryBaseURL(const String& Host) {
     if (rtl::Trim(Host).empty()) return web::TSampleService::Shared().BaseURL();
     return web::HostBaseURL(Host);

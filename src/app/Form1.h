@@ -23,6 +23,10 @@ struct TWebQuerySettings {
     int32_t TimeoutSeconds = 30;
 };
 
+class TSettings;
+// The queries' part of the program's settings (the hosts, the address, the key, the time-outs).
+TWebQuerySettings WebQuerySettingsFrom(const TSettings& Settings);
+
 class TForm1 : public ui::TForm {
 public:
     TForm1();

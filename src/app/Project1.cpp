@@ -3,11 +3,15 @@
 
 #include "app/Form1.h"
 #include "app/Form2.h"
+#include "app/Settings.h"
 
 namespace app {
 
 void CreateForms(ui::TApplication& Application) {
     Application.CreateForm(Form1);
+    // Every way the screens are made (the window, run, screenshot) passes here, so the settings
+    // file and --set reach the web queries alike.
+    Form1->WebQuerySettings = WebQuerySettingsFrom(Settings());
     Application.CreateForm(Form2);
 }
 

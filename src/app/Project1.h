@@ -5,7 +5,7 @@
 
 namespace app {
 
-// Creates Form1 (the main screen) and then Form2 (hidden).
+// Creates Form1 (the main screen), its web queries set from Settings(), and then Form2 (hidden).
 void CreateForms(ui::TApplication& Application);
 
 // Initialises the application on Platform, creates the forms and runs the event loop until the
