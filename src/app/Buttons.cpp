@@ -5,6 +5,8 @@
 #include "app/Form1.h"
 #include "app/Form2.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -16,12 +18,18 @@ const TScreenEntry kScreens[] = {
          WriteSection("[Memo1]", Form1->Memo1->Text());
          WriteSection("[Memo2]", Form1->Memo2->Text());
      }},
-    // The grid's block joins Memo1's with the first button that fills the grid.
     {"2", "the dataset screen", []() -> ui::TForm* { return Form2; }, [] { return Form2->Memo1; },
-     []() -> ui::TEdit* { return nullptr; }, [] { WriteSection("[Memo1]", Form2->Memo1->Text()); }},
+     []() -> ui::TEdit* { return nullptr; },
+     [] {
+         WriteSection("[Memo1]", Form2->Memo1->Text());
+         // The grid's text ends each of its lines with a line feed already.
+         Write(stdout, "[Grid]\n");
+         WriteUtf8(stdout, Form2->GridText());
+     }},
 };
 
 const TScreenEntry* const kMain = &kScreens[0];
+const TScreenEntry* const kDataset = &kScreens[1];
 
 const TButtonEntry kButtons[] = {
     {"parse", kMain, [] { return Form1->Button1; }, "the parse walkthrough (Button1, 解析)"},
@@ -32,6 +40,10 @@ const TButtonEntry kButtons[] = {
     {"weather", kMain, [] { return Form1->Button4; }, "the weather query (Button4, 查询天气的json及解析)"},
     {"parcel", kMain, [] { return Form1->Button6; },
      "the parcel tracking query for Edit1's number (Button6, 查询快递的json及解析)"},
+    {"table-to-json", kDataset, [] { return Form2->Button1; },
+     "the table 项目 as JSON into Memo1 (Button1, 数据集转json)"},
+    {"json-to-table", kDataset, [] { return Form2->Button2; },
+     "Memo1's JSON into a table listed in the grid (Button2, json转数据集)"},
 };
 
 } // namespace
@@ -62,9 +74,11 @@ std::string ButtonNameList() {
 
 std::string ButtonHelp() {
     std::string text = "Buttons:\n";
+    size_t width = 10;
+    for (const TButtonEntry& b : kButtons) width = std::max(width, b.Name.size());
     for (const TButtonEntry& b : kButtons) {
         std::string name(b.Name);
-        name.resize(std::max<size_t>(name.size() + 2, 12), ' ');
+        name.resize(width + 2, ' ');
         text += "  " + name + std::string(b.Help) + ", on " + std::string(b.Screen->Title) + "\n";
     }
     return text;

@@ -1,21 +1,23 @@
-// `screenshot`: a screen rendered offscreen into a PNG file, after a click if asked.
+// `screenshot`: a screen rendered offscreen into a PNG file, after the clicks asked for.
 #include "app/Buttons.h"
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Project1.h"
 #include "ui/qt/QtPlatform.h"
 
+#include <vector>
+
 namespace app {
 
 int ScreenshotMain(const TArgs& Args) {
-    const TButtonEntry* click = nullptr;
-    if (const std::string* name = Args.Value("--click")) {
-        click = FindButton(*name);
-        if (click == nullptr)
-            return Args.UsageError("unknown button '" + *name + "' (" + ButtonNameList() + ")");
+    std::vector<const TButtonEntry*> clicks;
+    for (const std::string& name : Args.Values("--click")) {
+        clicks.push_back(FindButton(name));
+        if (clicks.back() == nullptr)
+            return Args.UsageError("unknown button '" + name + "' (" + ButtonNameList() + ")");
     }
-    // Without --form, the screen of the clicked button.
-    const TScreenEntry* screen = click != nullptr ? click->Screen : &Screens()[0];
+    // Without --form, the screen of the last button clicked.
+    const TScreenEntry* screen = !clicks.empty() ? clicks.back()->Screen : &Screens()[0];
     if (const std::string* form = Args.Value("--form")) {
         screen = FindScreen(*form);
         if (screen == nullptr) return Args.UsageError("--form takes 1 or 2, not '" + *form + "'");
@@ -37,7 +39,9 @@ int ScreenshotMain(const TArgs& Args) {
     application.Initialize();
     CreateForms(application);
 
-    if (click != nullptr) click->GetButton()->Click();
+    // One after the other, as a user would: the dataset screen loads a table only after the
+    // table has been written into its Memo1.
+    for (const TButtonEntry* click : clicks) click->GetButton()->Click();
     if (!platform.SaveFormImage(*screen->GetForm(), out)) {
         Args.Error("cannot write " + out);
         return kExitFailed;

@@ -51,6 +51,19 @@ constexpr TOption kGetOptions[] = {
     {"--try", "", "use TryGetPathValue: a missing value or a failed conversion exits 1 quietly"},
 };
 
+constexpr TOption kTable2JsonOptions[] = {
+    {"--table", "NAME", "read the table NAME (default: 项目); the name is quoted as an identifier"},
+    {"--sql", "SELECT", "read the rows of this one SELECT statement instead; nothing else is run"},
+    {"--no-header", "", "leave out the header record"},
+    {"--objects", "", "write each row as an object of strings rather than an array"},
+};
+
+constexpr TOption kJson2TableOptions[] = {
+    {"--objects", "", "write each row as an object of strings rather than an array"},
+    {"--no-header", "", "leave out the header record"},
+    {"--grid", "", "print the table as the dataset screen's grid lists it, tab-separated"},
+};
+
 constexpr TOption kRunOptions[] = {
     {"--memo1", "FILE", "start with FILE's UTF-8 text in Memo1 (- reads standard input)"},
     {"--edit1", "TEXT", "start with TEXT in Edit1"},
@@ -58,7 +71,7 @@ constexpr TOption kRunOptions[] = {
 
 constexpr TOption kScreenshotOptions[] = {
     {"--form", "N", "the screen to render: 1, the main screen (the default), or 2"},
-    {"--click", "BUTTON", "click BUTTON first (buttons as for run)"},
+    {"--click", "BUTTON", "click BUTTON first (buttons as for run; repeatable, clicked in order)"},
 };
 
 constexpr TOption kServeSamplesOptions[] = {
@@ -89,15 +102,30 @@ const TCommand kCommands[] = {
      "o.1234567890.last use date, ['x.y']) read as TYPE. A missing value or a failed conversion\n"
      "prints the exception (EJSONException: Value 'a.b' not found) and exits with 1.",
      kGetOptions, "FILE PATH", 2, 2, false, GetMain, GetTypeHelp},
+    {"table2json", "print a database table as interchange JSON",
+     "Reads the table 项目 (or NAME, or the rows of one SELECT statement) from the database the\n"
+     "setting Database names, on a read-only connection, and prints it as the dataset screen\n"
+     "writes it: a header record with the field names and type codes, then one array of strings\n"
+     "per row. A database error prints the exception (EDatabaseError: ...) and exits with 1.",
+     kTable2JsonOptions, "", 0, 0, true, Table2JsonMain},
+    {"json2table", "load interchange JSON into a table and print the table",
+     "Loads FILE's JSON (- reads standard input) into a new in-memory table as the dataset screen\n"
+     "does, then prints the table as interchange JSON or, with --grid, as the screen's grid lists\n"
+     "it (tab-separated; \\, tab, line feed and carriage return in a cell written \\\\, \\t, \\n, \\r).\n"
+     "A conversion error prints the exception (EConvertError: ...) and exits with 1; a file that\n"
+     "cannot be read exits with 2.",
+     kJson2TableOptions, "FILE", 1, 1, false, Json2TableMain},
     {"run", "click a button without a window and print what it shows",
      "Makes the screens headless, clicks BUTTON and prints each message box ([message], its\n"
      "text) and an error that ended the click ([error], its message) as they happen, then the\n"
-     "screen's memos ([Memo1], [Memo2]), each text exactly as held and followed by a line feed.\n"
+     "screen's memos ([Memo1], [Memo2]), each text exactly as held and followed by a line feed;\n"
+     "the dataset screen's are [Memo1] and [Grid], the grid as json2table --grid prints a table.\n"
      "Exits with 0, with 1 when an error ended the click, with 2 for a usage error.",
      kRunOptions, "BUTTON", 1, 1, true, RunMain, RunHelp},
     {"screenshot", "render a screen into a PNG file",
-     "Renders a screen offscreen (no display needed) into OUT.png, after clicking BUTTON if\n"
-     "--click names one; message boxes are printed as run prints them.",
+     "Renders a screen offscreen (no display needed) into OUT.png, after clicking each BUTTON\n"
+     "--click names, in order; message boxes are printed as run prints them. Without --form, the\n"
+     "screen of the last button clicked.",
      kScreenshotOptions, "OUT.png", 1, 1, true, ScreenshotEntry, ScreenshotHelp},
     {"serve-samples", "run the bundled sample web service until interrupted",
      "Runs the sample service that the web queries ask when their host settings are empty, on\n"

@@ -20,6 +20,8 @@ int GetMain(const TArgs& Args);
 std::string GetTypeHelp();
 int RunMain(const TArgs& Args);
 int ServeSamplesMain(const TArgs& Args);
+int Table2JsonMain(const TArgs& Args);
+int Json2TableMain(const TArgs& Args);
 
 // The part of the program that draws: the window and the screen images. Only it links the GUI
 // toolkit, so the commands that draw nothing never need it. Absent in a build without it; the

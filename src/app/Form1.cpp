@@ -366,8 +366,8 @@ void TForm1::Button6Click(ui::TControl* /*Sender*/) {
     }
     if (answer.empty()) return;
     const rtl::TBytes data = rtl::Utf8Bytes(answer);
-    const std::unique_ptr<TJSONValue> parsed(TJSONObject::ParseJSONValue(
-        data, 0, static_cast<int32_t>(data.size()), TJSONObject::TJSONParseOptions{TJSONObject::IsUTF8}));
+    const std::unique_ptr<TJSONValue> parsed(
+        TJSONObject::ParseJSONValue(data, 0, TJSONObject::TJSONParseOptions{TJSONObject::IsUTF8}));
     const TJSONObject* doc = rtl::As<TJSONObject>(parsed.get());
     if (doc == nullptr) return;
     Memo1->SetText(doc->ToString());

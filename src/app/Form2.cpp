@@ -1,16 +1,33 @@
-// The dataset screen: its layout, built in one place. Its two buttons wait for the dataset
-// converter and say so.
+// The dataset screen: its layout, built in one place, the database components, and the two
+// click handlers that run the dataset-JSON converter both ways.
 #include "app/Form2.h"
 
 #include "app/ScreenTexts.h"
+#include "app/Settings.h"
+#include "data/GridText.h"
+#include "interchange/DataSetJson.h"
 #include "rtl/IntConv.h"
+#include "rtl/Process.h"
+#include "ui/Application.h"
 
 namespace app {
 
+using rtl::String;
 using ui::TAlignLayout;
 
 TForm2* Form2 = nullptr;
 
+namespace {
+
+// The time since T0 in milliseconds: the difference taken as a 32-bit unsigned number, so that
+// a wrap of the counter in between still gives the elapsed time.
+String ElapsedSince(uint32_t T0) { return rtl::UIntToStr(static_cast<uint32_t>(rtl::GetTickCount() - T0)); }
+
+} // namespace
+
+// =============================================================================================
+// Layout and components
+// =============================================================================================
 TForm2::TForm2() { BuildLayout(); }
 
 void TForm2::BuildLayout() {
@@ -26,9 +43,11 @@ void TForm2::BuildLayout() {
 
     Button1 = ui::NewControl<ui::TButton>(Layout1, u"Button1", TAlignLayout::None, 8, 3, 137, 44);
     Button1->SetText(texts::Form2Button1Caption);
+    Button1->SetOnClick([this](ui::TControl* Sender) { Button1Click(Sender); });
 
     Button2 = ui::NewControl<ui::TButton>(Layout1, u"Button2", TAlignLayout::None, 168, 3, 137, 44);
     Button2->SetText(texts::Form2Button2Caption);
+    Button2->SetOnClick([this](ui::TControl* Sender) { Button2Click(Sender); });
 
     Text2 = ui::NewControl<ui::TTextLabel>(this, u"Text2", TAlignLayout::Top, 0, 0, 320, 37);
     Text2->SetText(texts::Form2Text2);
@@ -44,10 +63,82 @@ void TForm2::BuildLayout() {
 
     Memo1 = ui::NewControl<ui::TMemo>(this, u"Memo1", TAlignLayout::Client, 0, 0, 320, 283);
 
-    for (ui::TButton* b : {Button1, Button2}) {
-        b->SetEnabled(false);
-        b->SetHint(texts::AwaitsDatasetConverter);
+    Connection1.SetLoginPrompt(false);
+    Connection1.SetBeforeConnect([this](rtl::TObject* Sender) { Connection1BeforeConnect(Sender); });
+    Query1.SetConnection(&Connection1);
+    Query1.SetSQL(texts::Query1SQL);
+}
+
+String TForm2::DatabaseName() {
+    String database = Settings().Value(u"Database");
+    if (rtl::Trim(database).empty()) return rtl::ExecutableDirectory() + texts::DefaultDatabaseFile;
+    return database;
+}
+
+void TForm2::Connection1BeforeConnect(rtl::TObject* /*Sender*/) {
+    Connection1.Params()->SetValues(u"Database", DatabaseName());
+}
+
+// =============================================================================================
+// Table to JSON
+// =============================================================================================
+void TForm2::Button1Click(ui::TControl* /*Sender*/) {
+    // Connects and reads the rows the first time only; the time shown leaves that out.
+    Query1.Open();
+    const uint32_t t0 = rtl::GetTickCount();
+    Memo1->SetText(interchange::DataSetToJSONText(&Query1, true, false));
+    ui::ShowMessage(ElapsedSince(t0));
+}
+
+// =============================================================================================
+// JSON to table and grid
+// =============================================================================================
+void TForm2::Button2Click(ui::TControl* /*Sender*/) {
+    const uint32_t t0 = rtl::GetTickCount();
+    interchange::JSONTextToDataSet(Memo1->Text(), &MemTable1);
+    ui::ShowMessage(ElapsedSince(t0));
+    FillGrid();
+}
+
+void TForm2::FillGrid() {
+    ui::TStringGrid& grid = *StringGrid1;
+    const data::TFields& fields = *MemTable1.Fields();
+    const int32_t fieldCount = fields.Count();
+
+    // Every row goes first: no cell of an earlier, wider table stays in a row of this one, and
+    // the window redraws the headers below without redrawing the old rows each time.
+    grid.SetRowCount(0);
+    // Column i + 1 shows the field at position i, for every field: a wide table gets more columns.
+    while (grid.ColumnCount() < fieldCount + 1)
+        grid.AddColumn(u"StringColumn" + rtl::IntToStr(grid.ColumnCount() + 1));
+    grid.Columns(0)->SetHeader(data::GridRowNumberHeader);
+    for (int32_t i = 0; i < fieldCount; ++i) grid.Columns(i + 1)->SetHeader(fields[i]->FieldName());
+
+    MemTable1.First();
+    const int32_t rows = MemTable1.RecordCount();
+    grid.SetRowCount(rows);
+    for (int32_t r = 0; r < rows; ++r) {
+        grid.SetCells(0, r, rtl::IntToStr(r));
+        for (int32_t i = 0; i < fieldCount; ++i) grid.SetCells(i + 1, r, fields[i]->AsString());
+        MemTable1.Next();
     }
+    FGridColumnsFilled = fieldCount + 1;
+}
+
+String TForm2::GridText() const {
+    const ui::TStringGrid& grid = *StringGrid1;
+    String out;
+    const auto addLine = [&](auto cellText) {
+        for (int32_t c = 0; c < FGridColumnsFilled; ++c) {
+            if (c > 0) out += u'\t';
+            out += data::GridCellText(cellText(c));
+        }
+        out += u'\n';
+    };
+    addLine([&](int32_t c) -> const String& { return grid.Columns(c)->Header(); });
+    for (int32_t r = 0; r < grid.RowCount(); ++r)
+        addLine([&](int32_t c) -> const String& { return grid.Cells(c, r); });
+    return out;
 }
 
 } // namespace app

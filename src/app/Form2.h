@@ -1,7 +1,14 @@
-// The dataset screen TForm2: the converter's buttons, the grid and the JSON text area.
+// The dataset screen TForm2: the converter's two buttons, the grid, the JSON text area, and the
+// connection, query and memory table behind them.
 #pragma once
 
+#include "data/Connection.h"
+#include "data/MemTable.h"
+#include "data/Query.h"
+#include "rtl/Strings.h"
 #include "ui/Controls.h"
+
+#include <cstdint>
 
 namespace app {
 
@@ -17,8 +24,36 @@ public:
     ui::TStringGrid* StringGrid1;
     ui::TMemo* Memo1;
 
+    // The database, as Connection1BeforeConnect names it before every connect.
+    data::TConnection Connection1;
+    // "select * from 项目" on Connection1: opened by the first Button1Click and kept open, so later
+    // clicks convert the rows read then.
+    data::TQuery Query1;
+    // The table Button2Click loads from Memo1 and lists in the grid.
+    data::TMemTable MemTable1;
+
+    // The database the setting Database names, or data.db in the executable's folder when the
+    // setting is empty.
+    static rtl::String DatabaseName();
+
+    // Sets Connection1's parameter Database from the settings.
+    void Connection1BeforeConnect(rtl::TObject* Sender);
+    // Table to JSON: Query1's rows with a header record and array records into Memo1, and the
+    // milliseconds the conversion took in a message box.
+    void Button1Click(ui::TControl* Sender);
+    // JSON to table: Memo1's text into MemTable1, the milliseconds in a message box, then the
+    // table in the grid, each value under its own field's header.
+    void Button2Click(ui::TControl* Sender);
+
+    // The grid columns the last load filled (the row numbers and one per field) as tab-separated
+    // text, the header row first: what `run` prints. Only an empty header row before any load.
+    rtl::String GridText() const;
+
 private:
     void BuildLayout();
+    void FillGrid();
+
+    int32_t FGridColumnsFilled = 0;
 };
 
 // The dataset screen, made hidden at start-up and shown by the main screen's Button5.

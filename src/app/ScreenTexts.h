@@ -1,6 +1,5 @@
 // Every text the screens show or write, byte for byte, in one place: captions, labels, the
-// sample documents, the walkthroughs' entry labels and messages, and the tooltips of buttons
-// that wait for a later part of the program.
+// sample documents, the walkthroughs' entry labels and messages, and the dataset screen's query.
 #pragma once
 
 namespace app::texts {
@@ -47,10 +46,6 @@ inline constexpr const char16_t* StartUpSampleLines[] = {
     u"  ]",
     u"}",
 };
-
-// The tooltips of buttons whose work belongs to parts of the program not in this build.
-inline constexpr const char16_t* AwaitsDatasetConverter =
-    u"Not available yet: the dataset converter is not part of this build.";
 
 // ---------------------------------------------------------------------------------------------
 // The walkthroughs of the main screen
@@ -153,5 +148,11 @@ inline constexpr const char16_t* Form2Text1 = u"数据集与json的互转";
 inline constexpr const char16_t* Form2Text2 = u"数据集转json：";
 inline constexpr const char16_t* Form2Button1Caption = u"数据集转json";
 inline constexpr const char16_t* Form2Button2Caption = u"json转数据集";
+// Query1's statement, and the database it reads when the setting Database is empty: this file in
+// the executable's folder.
+inline constexpr const char16_t* Query1SQL = u"select * from 项目";
+inline constexpr const char16_t* DefaultDatabaseFile = u"data.db";
+// The header of the grid's first column ("序号", which numbers the rows from 0) is
+// data::GridRowNumberHeader, shared with the grid's text form.
 
 } // namespace app::texts

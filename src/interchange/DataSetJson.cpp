@@ -214,8 +214,7 @@ void JSONArrayToDataSet(const TJSONArray* Array, TDataSet* DataSet) {
 void JSONTextToDataSet(const String& Text, TDataSet* DataSet) {
     CheckDataSet(DataSet);
     const rtl::TBytes bytes = rtl::Utf8Bytes(Text);
-    std::unique_ptr<TJSONValue> parsed(
-        TJSONObject::ParseJSONValue(bytes, 0, static_cast<int32_t>(bytes.size()), {TJSONObject::IsUTF8}));
+    std::unique_ptr<TJSONValue> parsed(TJSONObject::ParseJSONValue(bytes, 0, {TJSONObject::IsUTF8}));
     if (parsed == nullptr) throw rtl::EConvertError(STextNotJSON);
     JSONArrayToDataSet(rtl::As<TJSONArray>(parsed.get()), DataSet);
 }

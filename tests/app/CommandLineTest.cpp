@@ -8,7 +8,8 @@
 
 namespace {
 
-const std::vector<std::string> kCommandNames = {"validate", "print", "get", "run", "screenshot"};
+const std::vector<std::string> kCommandNames = {"validate",   "print",      "get",        "run",
+                                                "screenshot", "table2json", "json2table", "serve-samples"};
 
 TEST(CommandLine, EveryCommandHasItsHelpAndOneStyleOfUsageError) {
     for (const std::string& name : kCommandNames) {

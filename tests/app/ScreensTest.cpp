@@ -180,18 +180,12 @@ TEST_F(Screens, DatasetScreenLayoutWithItsGridOfTwentyEightColumns) {
     EXPECT_EQ(grid.Columns(28), nullptr);
 }
 
-TEST_F(Screens, ButtonsWhoseWorkIsNotInThisBuildAreDisabledAndSaySo) {
-    for (ui::TButton* b : {Form2->Button1, Form2->Button2}) {
-        EXPECT_FALSE(b->Enabled()) << rtl::Utf8Encode(b->Name());
-        EXPECT_NE(b->Hint().find(u"Not available yet"), String::npos) << rtl::Utf8Encode(b->Name());
-        const String memo1 = Form1->Memo1->Text();
-        b->Click();
-        EXPECT_EQ(Form1->Memo1->Text(), memo1);
-    }
+TEST_F(Screens, EveryButtonIsEnabled) {
     for (ui::TButton* b : {Form1->Button1, Form1->Button2, Form1->Button3, Form1->Button5, Form1->Button7,
-                           Form1->Button8, Form1->Button4, Form1->Button6})
+                           Form1->Button8, Form1->Button4, Form1->Button6, Form2->Button1, Form2->Button2}) {
         EXPECT_TRUE(b->Enabled()) << rtl::Utf8Encode(b->Name());
-    EXPECT_TRUE(Events().empty());
+        EXPECT_TRUE(b->HasOnClick()) << rtl::Utf8Encode(b->Name());
+    }
 }
 
 // =============================================================================================

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/Project1.h"
+#include "app/Settings.h"
 #include "ui/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -180,11 +181,8 @@ private slots:
         auto* grid = Widget<QTableWidget>("StringGrid1", form2);
         QCOMPARE(grid->columnCount(), 28);
         QCOMPARE(grid->columnWidth(1), 136);
-        for (const char* name : {"Button1", "Button2"}) {
-            auto* b = Widget<QPushButton>(name, form2);
-            QVERIFY(!b->isEnabled());
-            QVERIFY(b->toolTip().startsWith("Not available yet"));
-        }
+        for (const char* name : {"Button1", "Button2"})
+            QVERIFY(Widget<QPushButton>(name, form2)->isEnabled());
         // What the program writes into the grid shows in the table.
         Form2->StringGrid1->Columns(0)->SetHeader(u"序号");
         Form2->StringGrid1->SetRowCount(2);
@@ -192,6 +190,53 @@ private slots:
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("序号"));
         QCOMPARE(grid->item(1, 1)->text(), QString("张三"));
+    }
+
+    // Both buttons of the dataset screen on the sample database: the time in a box, the JSON
+    // in the text area, the table in the grid; a load of the user's edit; an error box that
+    // leaves the grid as it was.
+    void datasetScreenConvertsBothWays() {
+        app::TSettings settings;
+        settings.Set(u"Database", QString(JP_SAMPLE_DATABASE).toStdU16String());
+        app::SetSettings(settings);
+        Form2->Show();
+        QWidget* form2 = TQtPlatform::FormWidget(*Form2);
+        QVERIFY(QTest::qWaitForWindowExposed(form2));
+        const auto isMilliseconds = [](const QStringList& shown) {
+            bool number = false;
+            if (shown.size() == 1) shown[0].toUInt(&number);
+            return number;
+        };
+
+        QVERIFY(isMilliseconds(ClickAndCloseBoxes(Widget<QPushButton>("Button1", form2))));
+        auto* memo1 = Widget<QPlainTextEdit>("Memo1", form2);
+        QVERIFY(memo1->toPlainText().startsWith("[{\"IsStru\":1,\"ID\":\"I\",\"\\u540D\\u79F0\":\"S40\","));
+        QCOMPARE(memo1->toPlainText(), QString::fromStdU16String(Form2->Memo1->Text()));
+
+        QVERIFY(isMilliseconds(ClickAndCloseBoxes(Widget<QPushButton>("Button2", form2))));
+        auto* grid = Widget<QTableWidget>("StringGrid1", form2);
+        QCOMPARE(grid->rowCount(), 24);
+        QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("序号"));
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("ID"));
+        QCOMPARE(grid->horizontalHeaderItem(2)->text(), QString("名称"));
+        QCOMPARE(grid->item(0, 0)->text(), QString("0"));
+        QCOMPARE(grid->item(0, 1)->text(), QString("1"));
+        QCOMPARE(grid->item(0, 2)->text(), QString("办公自动化系统升级"));
+        QCOMPARE(grid->item(23, 1)->text(), QString("24"));
+
+        memo1->setPlainText("[{\"IsStru\":1,\"A\":\"S5\"},[\"x\"]]");
+        QVERIFY(isMilliseconds(ClickAndCloseBoxes(Widget<QPushButton>("Button2", form2))));
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("A"));
+        QCOMPARE(grid->item(0, 1)->text(), QString("x"));
+        QVERIFY(grid->item(0, 2) == nullptr || grid->item(0, 2)->text().isEmpty());
+
+        memo1->setPlainText("{}");
+        QCOMPARE(ClickAndCloseBoxes(Widget<QPushButton>("Button2", form2)),
+                 QStringList{"error: Invalid class typecast"});
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 1)->text(), QString("x"));
+        app::SetSettings(app::TSettings());
     }
 };
 

@@ -1,0 +1,56 @@
+// `json2table`: interchange JSON loaded into a new in-memory table, then the table printed as
+// interchange JSON again or as the dataset screen's grid lists it.
+#include "app/CliIo.h"
+#include "app/Commands.h"
+#include "data/GridText.h"
+#include "data/MemTable.h"
+#include "interchange/DataSetJson.h"
+#include "interchange/InterchangeMessages.h"
+#include "json/JsonParser.h"
+#include "json/JsonValue.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Object.h"
+
+#include <memory>
+#include <new>
+
+namespace app {
+
+int Json2TableMain(const TArgs& Args) {
+    const std::string& file = Args.Operands()[0];
+    try {
+        TInputError error;
+        auto bytes = ReadInput(file, error);
+        if (!bytes) {
+            Args.Error(error.Message);
+            return error.Kind == TInputError::TKind::TooLarge ? kExitFailed : kExitUsage;
+        }
+        data::TMemTable table;
+        {
+            // The file's bytes go to the parser as they are, as JSONTextToDataSet parses its text:
+            // malformed UTF-8 is reported rather than read as replacement characters.
+            const std::unique_ptr<json::TJSONValue> parsed(json::TJSONObject::ParseJSONValue(
+                *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
+            rtl::TBytes().swap(*bytes);
+            if (parsed == nullptr) throw rtl::EConvertError(interchange::STextNotJSON);
+            interchange::JSONArrayToDataSet(rtl::As<json::TJSONArray>(parsed.get()), &table);
+        }
+        if (Args.Has("--grid"))
+            WriteUtf8(stdout, data::DataSetToGridText(table));
+        else {
+            WriteUtf8(stdout, interchange::DataSetToJSONText(&table, !Args.Has("--no-header"),
+                                                             Args.Has("--objects")));
+            Write(stdout, "\n");
+        }
+        return kExitOk;
+    } catch (const rtl::Exception& e) {
+        WriteUtf8(stderr, e.ClassName() + u": " + e.Message());
+        Write(stderr, "\n");
+        return kExitFailed;
+    } catch (const std::bad_alloc&) {
+        Args.Error(file + ": out of memory");
+        return kExitFailed;
+    }
+}
+
+} // namespace app
