@@ -72,7 +72,7 @@ TSettingsFile FindSettingsFile() {
         return v != nullptr ? v : "";
     };
     if (std::string named = env("JSON_PRIMER_SETTINGS"); !named.empty()) return {named, true};
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // The XDG base directory rules ignore a relative XDG_CONFIG_HOME.
     if (std::string xdg = env("XDG_CONFIG_HOME"); !xdg.empty() && xdg[0] == '/')
         return {xdg + "/json-primer/settings.ini", false};
     if (std::string home = env("HOME"); !home.empty())
