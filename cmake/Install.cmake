@@ -9,10 +9,25 @@ option(JP_INSTALL "Generate the install rules (library, headers, package files, 
 set(JP_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/json-primer)
 set(JP_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/JsonPrimer)
 set(JP_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-# The program's own files: its data (the sample database) and, once only the window loads Qt, the
-# module holding the window. Nothing is installed there yet.
+# The program's own files: its data (the sample database) and the module holding the window, the
+# one part that loads Qt.
 set(JP_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/json-primer)
 set(JP_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/json-primer)
+
+# jp_dir_from_bindir(OUT DIR): how the installed program reaches DIR of its prefix from its own
+# folder ("../share/json-primer"), so that a prefix can be moved; DIR itself when absolute.
+function(jp_dir_from_bindir out dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${out} "${dir}" PARENT_SCOPE)
+    return()
+  endif()
+  set(bindir "${CMAKE_INSTALL_BINDIR}")
+  if(NOT IS_ABSOLUTE "${bindir}")
+    set(bindir "/prefix/${bindir}")
+  endif()
+  file(RELATIVE_PATH relative "${bindir}" "/prefix/${dir}")
+  set(${out} "${relative}" PARENT_SCOPE)
+endfunction()
 
 # While the major version is 0 every minor version may change the interface, so the minor version
 # is part of the shared library's name (libjson-primer.so.0.1) and of the CMake package's
@@ -42,7 +57,8 @@ function(jp_library_properties target file_name)
 endfunction()
 
 # The library (rtl + json) with its headers, CMake package and pkg-config file; the program.
-# Components: Runtime (the program and shared libraries), Development (everything a build needs).
+# Components: Runtime (the program, its data and manual page, the shared libraries), Window (the
+# window module, the desktop entry and icon), Development (everything a build needs).
 function(jp_install_rules)
   if(NOT JP_INSTALL)
     return()
@@ -88,5 +104,20 @@ function(jp_install_rules)
     set_target_properties(json-primer PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
   endif()
   install(TARGETS json-primer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
-  # Its data files go to JP_INSTALL_DATADIR and the window module to JP_INSTALL_MODULEDIR, here.
+  # Its data (the sample database) and its manual page. The program finds the data from its own
+  # folder (src/app/ProgramFiles.cpp).
+  install(FILES ${JP_SAMPLE_DATABASE} DESTINATION ${JP_INSTALL_DATADIR} COMPONENT Runtime)
+  if(TARGET man-page)
+    install(FILES ${JP_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+  endif()
+
+  # The window: the module that links Qt, and what puts the program into the desktop's menu. A
+  # component of its own, so that a machine without Qt can have the command line alone.
+  if(TARGET json-primer-window)
+    install(TARGETS json-primer-window LIBRARY DESTINATION ${JP_INSTALL_MODULEDIR} COMPONENT Window)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/json-primer.desktop
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT Window)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/json-primer.svg
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT Window)
+  endif()
 endfunction()

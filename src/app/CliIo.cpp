@@ -5,6 +5,7 @@
 #include "rtl/Utf8.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,22 @@ bool ReadRest(int Fd, const std::string& Path, rtl::TBytes& Bytes, TInputError& 
     return true;
 }
 
+// A large input is read into memory that was never touched; asking for huge pages there (the
+// 2 MiB-aligned part of it) before the first touch takes one page fault per 2 MiB instead of
+// one per 4 KiB (16,000 fewer for a 64 MB file). Only advice: the kernel may not follow it, and
+// nothing changes but the time.
+void AdviseHugePages(void* Data, size_t Size) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(Data) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(kHuge - 1);
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)Data;
+    (void)Size;
+#endif
+}
+
 } // namespace
 
 std::optional<rtl::TBytes> ReadInput(const std::string& Path, TInputError& Error) {
@@ -110,7 +127,8 @@ std::optional<rtl::TBytes> ReadInput(const std::string& Path, TInputError& Error
     rtl::TBytes bytes;
     if (S_ISREG(st.st_mode)) {
         // A regular file tells its size: refuse a huge one before reading a byte, and read a
-        // fitting one with one call into a buffer of its size.
+        // fitting one into one buffer of its size and one byte more, so that the read that
+        // finds its end is the last (the extra byte fills only when the file grew meanwhile).
         off_t at = lseek(fd.Get(), 0, SEEK_CUR);
         if (at < 0 || at > st.st_size) at = 0;
         const uint64_t size = static_cast<uint64_t>(st.st_size - at);
@@ -119,14 +137,22 @@ std::optional<rtl::TBytes> ReadInput(const std::string& Path, TInputError& Error
             Error.Message = TooLargeMessage(Path);
             return std::nullopt;
         }
-        bytes.resize(static_cast<size_t>(size));
+        const size_t room = static_cast<size_t>(size) + 1;
+        bytes.reserve(room);
+        AdviseHugePages(bytes.data(), room);
+        bytes.resize(room);
         const ssize_t n = ReadFull(fd.Get(), bytes.data(), bytes.size());
         if (n < 0) {
             CannotRead(Path, Error);
             return std::nullopt;
         }
         bytes.resize(static_cast<size_t>(n));
-        if (static_cast<size_t>(n) < size) return bytes; // it shrank while being read
+        if (static_cast<size_t>(n) < room) return bytes; // the whole file, its end seen
+        if (bytes.size() > kMaxInputBytes) {
+            Error.Kind = TInputError::TKind::TooLarge;
+            Error.Message = TooLargeMessage(Path);
+            return std::nullopt;
+        }
     }
     // A pipe, a device, or a file that grew (or, like those under /proc, tells no true size).
     if (!ReadRest(fd.Get(), Path, bytes, Error)) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace app {
 
@@ -24,6 +25,11 @@ std::unique_ptr<json::TJSONValue> Parse(const rtl::TBytes& Bytes, const TArgs& A
     return std::unique_ptr<json::TJSONValue>(TJSONObject::ParseJSONValue(Bytes, 0, ParseOptions(Args)));
 }
 
+// The tree of the last file read: the process ends right after it, and handing a large tree back
+// node by node would only cost time (the system takes the whole memory back at once). Held by a
+// pointer that stays reachable, so it is no leak; a later run in the same process frees it.
+json::TJSONValue* gLastTree = nullptr;
+
 } // namespace
 
 int ValidateMain(const TArgs& Args) {
@@ -39,9 +45,11 @@ int ValidateMain(const TArgs& Args) {
                 continue;
             }
             try {
-                const bool valid = Parse(*bytes, Args) != nullptr;
+                auto root = Parse(*bytes, Args);
+                const bool valid = root != nullptr;
                 Write(stdout, file + (valid ? ": valid\n" : ": invalid\n"));
                 if (!valid) worsen(kExitFailed);
+                if (&file == &Args.Operands().back()) delete std::exchange(gLastTree, root.release());
             } catch (const rtl::Exception& e) {
                 Write(stdout, file + ": error: " + e.what() + "\n");
                 worsen(kExitFailed);

@@ -1,6 +1,7 @@
 // The window: json-primer without a command opens the main screen, once it is sure the display
-// opens (the toolkit aborts the process when it cannot open one). Also the Qt module that the
-// command table reaches the window and the screenshots through.
+// opens (the toolkit aborts the process when it cannot open one). Also the entry points of the
+// window module (json-primer-window.so), which the program loads to reach the window and the
+// screenshots; everything else the module uses it takes from the program.
 #include "app/Buttons.h"
 #include "app/CliIo.h"
 #include "app/Commands.h"
@@ -128,6 +129,8 @@ const TWindowModule kQtWindowModule{WindowMain, ScreenshotMain};
 
 } // namespace
 
-const TWindowModule& QtWindowModule() { return kQtWindowModule; }
-
 } // namespace app
+
+// The module's entry points, which the program looks up by name once it has loaded the module.
+extern "C" const char* JsonPrimerWindowVersion() { return JP_VERSION; }
+extern "C" const app::TWindowModule* JsonPrimerWindowModule() { return &app::kQtWindowModule; }

@@ -8,21 +8,16 @@ namespace app {
 
 namespace {
 
-const TWindowModule* gWindowModule = nullptr;
-
-int NoWindow(const TArgs& Args) {
-    Args.Error("this build has no window; the walkthroughs run without one: json-primer run " +
-               ButtonNameList());
+// The window and screenshot live in the window module; without it they say why in one line.
+int WithWindowModule(const TArgs& Args, TCommandMain TWindowModule::*Entry) {
+    std::string why;
+    if (const TWindowModule* module = WindowModule(why)) return (module->*Entry)(Args);
+    Args.Error(why + "; the walkthroughs run without one: json-primer run " + ButtonNameList());
     return kExitFailed;
 }
 
-int WindowEntry(const TArgs& Args) {
-    return gWindowModule != nullptr ? gWindowModule->Window(Args) : NoWindow(Args);
-}
-
-int ScreenshotEntry(const TArgs& Args) {
-    return gWindowModule != nullptr ? gWindowModule->Screenshot(Args) : NoWindow(Args);
-}
+int WindowEntry(const TArgs& Args) { return WithWindowModule(Args, &TWindowModule::Window); }
+int ScreenshotEntry(const TArgs& Args) { return WithWindowModule(Args, &TWindowModule::Screenshot); }
 
 std::string RunHelp() { return ButtonHelp(); }
 
@@ -145,8 +140,5 @@ const TCommand* FindCommand(std::string_view Name) {
         if (c.Name == Name) return &c;
     return nullptr;
 }
-
-const TWindowModule* WindowModule() { return gWindowModule; }
-void SetWindowModule(const TWindowModule* Module) { gWindowModule = Module; }
 
 } // namespace app

@@ -24,16 +24,22 @@ int Table2JsonMain(const TArgs& Args);
 int Json2TableMain(const TArgs& Args);
 
 // The part of the program that draws: the window and the screen images. Only it links the GUI
-// toolkit, so the commands that draw nothing never need it. Absent in a build without it; the
-// window commands then say so.
+// toolkit, so the commands that draw nothing never need it: it is a module the program loads at
+// run time (json-primer-window.so, beside the executable in the build tree, in lib/json-primer
+// when installed), whose entry points take the place of these.
 struct TWindowModule {
     TCommandMain Window;     // json-primer [--set NAME=VALUE]...
     TCommandMain Screenshot; // json-primer screenshot ...
 };
-const TWindowModule* WindowModule();
-void SetWindowModule(const TWindowModule* Module);
+// The window module, loaded on first use; nil, with the one-line reason, when this build has none
+// or it is missing or does not load (Qt absent, another version).
+const TWindowModule* WindowModule(std::string& Why);
 
-// The Qt module (CmdWindow.cpp, built with the window).
-const TWindowModule& QtWindowModule();
+// What the module exports, as C functions of these names (CmdWindow.cpp): its version, which
+// must be the program's, and its entry points.
+using TWindowModuleVersionFn = const char* (*)();
+using TWindowModuleFn = const TWindowModule* (*)();
+inline constexpr const char* kWindowModuleVersionSymbol = "JsonPrimerWindowVersion";
+inline constexpr const char* kWindowModuleSymbol = "JsonPrimerWindowModule";
 
 } // namespace app

@@ -2,12 +2,14 @@
 // click handlers that run the dataset-JSON converter both ways.
 #include "app/Form2.h"
 
+#include "app/ProgramFiles.h"
 #include "app/ScreenTexts.h"
 #include "app/Settings.h"
 #include "data/GridText.h"
 #include "interchange/DataSetJson.h"
 #include "rtl/IntConv.h"
 #include "rtl/Process.h"
+#include "rtl/Utf8.h"
 #include "ui/Application.h"
 
 namespace app {
@@ -71,7 +73,7 @@ void TForm2::BuildLayout() {
 
 String TForm2::DatabaseName() {
     String database = Settings().Value(u"Database");
-    if (rtl::Trim(database).empty()) return rtl::ExecutableDirectory() + texts::DefaultDatabaseFile;
+    if (rtl::Trim(database).empty()) return rtl::Utf8Decode(SampleDatabasePath());
     return database;
 }
 

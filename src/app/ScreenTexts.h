@@ -148,10 +148,8 @@ inline constexpr const char16_t* Form2Text1 = u"数据集与json的互转";
 inline constexpr const char16_t* Form2Text2 = u"数据集转json：";
 inline constexpr const char16_t* Form2Button1Caption = u"数据集转json";
 inline constexpr const char16_t* Form2Button2Caption = u"json转数据集";
-// Query1's statement, and the database it reads when the setting Database is empty: this file in
-// the executable's folder.
+// Query1's statement.
 inline constexpr const char16_t* Query1SQL = u"select * from 项目";
-inline constexpr const char16_t* DefaultDatabaseFile = u"data.db";
 // The header of the grid's first column ("序号", which numbers the rows from 0) is
 // data::GridRowNumberHeader, shared with the grid's text form.
 

@@ -41,7 +41,7 @@ struct TSettingInfo {
 inline constexpr TSettingInfo kSettingInfos[] = {
     {u"Database", u"", TSettingKind::Text, false,
      "the dataset screen's database: a SQLite file, an .mdb/.accdb file or odbc:CONNECTION "
-     "(empty: data.db beside the program)"},
+     "(empty: data.db beside the program or in its installation's share/json-primer)"},
     {u"IpLocationHost", u"", TSettingKind::Text, false,
      "IP location service, scheme://host[:port] (empty: the bundled sample service)"},
     {u"IpLocationAddress", u"203.0.113.8", TSettingKind::Text, false,

@@ -1,9 +1,4 @@
-// main: the command line, with the window's module when the program is built with one.
+// main: the command line. The window is a module it loads only when a window command runs.
 #include "app/Commands.h"
 
-int main(int argc, char** argv) {
-#ifdef JP_WITH_GUI
-    app::SetWindowModule(&app::QtWindowModule());
-#endif
-    return app::RunCommandLine(app::Commands(), argc, argv);
-}
+int main(int argc, char** argv) { return app::RunCommandLine(app::Commands(), argc, argv); }

@@ -15,16 +15,24 @@ uint32_t GetTickCount() noexcept {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-String ExecutablePath() {
+namespace {
+
+std::string ExecutableFile() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? String() : Utf8Decode(exe.string());
+    return ec ? std::string() : exe.string();
 }
 
-String ExecutableDirectory() {
-    const String exe = ExecutablePath();
-    const size_t slash = exe.rfind(u'/');
-    return slash == String::npos ? String() : exe.substr(0, slash + 1);
+} // namespace
+
+std::string ExecutableFolder() {
+    const std::string exe = ExecutableFile();
+    const size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
 }
+
+String ExecutablePath() { return Utf8Decode(ExecutableFile()); }
+
+String ExecutableDirectory() { return Utf8Decode(ExecutableFolder()); }
 
 } // namespace rtl

@@ -5,6 +5,7 @@
 #include "rtl/Strings.h"
 
 #include <cstdint>
+#include <string>
 
 namespace rtl {
 
@@ -13,6 +14,9 @@ namespace rtl {
 // a wrap too. Monotonic: a change of the wall clock does not move it.
 uint32_t GetTickCount() noexcept;
 
+// The folder of the running executable with its trailing '/', as the system names it (bytes, so a
+// folder whose name is no UTF-8 is still found), or empty when the system does not tell it.
+std::string ExecutableFolder();
 // The full path of the running executable, or the empty text when the system does not tell it.
 String ExecutablePath();
 // The folder of the running executable with its trailing separator ("/opt/json-primer/"), or

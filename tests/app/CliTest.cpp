@@ -118,6 +118,12 @@ TEST(ReadInput, WholeFilesAndTheirErrors) {
     ASSERT_TRUE(bytes.has_value()) << error.Message;
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "[1, \"\xE5\xBC\xA0\"]\n");
     EXPECT_TRUE(ReadInput(TempFile(""), error).value().empty());
+    // A file that tells no true size (0, as those under /proc) is read to its end all the same.
+    const auto status = ReadInput("/proc/self/status", error);
+    ASSERT_TRUE(status.has_value()) << error.Message;
+    EXPECT_GT(status->size(), 100u);
+    EXPECT_EQ(std::string(status->begin(), status->begin() + 5), "Name:");
+    EXPECT_EQ(status->back(), '\n');
 
     EXPECT_FALSE(ReadInput("/no/such/file.json", error).has_value());
     EXPECT_EQ(error.Kind, TInputError::TKind::CannotRead);

@@ -41,7 +41,7 @@ TRunResult RunJsonPrimer(const std::vector<std::string>& args, const TRunOptions
     const std::string err = TempFile("", ".err");
     std::vector<std::string> command;
     if (!options.before.empty()) command = {"/bin/sh", "-c", options.before + "; exec \"$0\" \"$@\""};
-    command.push_back(JP_EXE);
+    command.push_back(options.executable.empty() ? JP_EXE : options.executable);
     command.insert(command.end(), args.begin(), args.end());
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");

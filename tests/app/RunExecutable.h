@@ -22,6 +22,9 @@ struct TRunOptions {
     // Shell commands run before the program, in the shell that then becomes it (ulimit -v ...).
     std::string before;
     enum class TStdout { Captured, Full, Closed } stdoutTo = TStdout::Captured;
+    // Another copy of the program to run (one moved away from its window module); empty: the
+    // built one.
+    std::string executable;
 };
 
 // Runs json-primer with the arguments.

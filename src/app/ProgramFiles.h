@@ -1,0 +1,29 @@
+// Where the program finds its own files: beside the executable in the build tree, or in the folders
+// of an installation (the sample database in share/json-primer, the window module in
+// lib/json-primer), reached from the executable's folder so that an installation can be moved.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// The first of ProgramDir + Name and ProgramDir + InstalledDir + "/" + Name that exists, or empty.
+// InstalledDir is the installation's folder for the file as seen from the executable's folder
+// ("../share/json-primer"), or an absolute path.
+std::string FindProgramFile(const std::string& ProgramDir, std::string_view InstalledDir,
+                            std::string_view Name);
+
+// InstalledDir as a folder of this installation, for messages: "/usr/share/json-primer".
+std::string InstalledFolder(const std::string& ProgramDir, std::string_view InstalledDir);
+
+// The sample database the setting Database means when empty: data.db beside the executable or in
+// the installation's data folder; when neither exists, the path beside the executable (which
+// the error then names).
+std::string SampleDatabasePath();
+
+// The installation's folders as seen from the executable's folder.
+std::string_view InstalledDataDir();
+std::string_view InstalledModuleDir();
+
+} // namespace app
