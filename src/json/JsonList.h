@@ -6,7 +6,7 @@
 // never destroys what they point to.
 #pragma once
 
-#include "json/JsonNodePool.h"
+#include "json/detail/JsonNodePool.h"
 #include "rtl/Exceptions.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The value model: construction, lookup, detaching, copying and destruction of nodes.
 #include "json/JsonValue.h"
 
-#include "json/JsonAccess.h"
-#include "json/JsonNodePool.h"
 #include "json/JsonNumber.h"
+#include "json/detail/JsonAccess.h"
+#include "json/detail/JsonNodePool.h"
 #include "rtl/FloatConv.h"
 #include "rtl/IntConv.h"
 
@@ -127,13 +127,6 @@ void TJSONPair::SetJsonValue(TJSONValue* Value) noexcept {
     if (Value != nullptr) FJsonValue = Value;
 }
 
-void TJSONPair::AppendChild(TJSONAncestor* Child) {
-    if (FJsonString == nullptr)
-        FJsonString = static_cast<TJSONString*>(Child);
-    else
-        FJsonValue = static_cast<TJSONValue*>(Child);
-}
-
 TJSONPair* TJSONPair::Clone() const {
     std::unique_ptr<TJSONString> name(FJsonString != nullptr ? FJsonString->Clone() : nullptr);
     std::unique_ptr<TJSONValue> value(FJsonValue != nullptr ? FJsonValue->Clone() : nullptr);
@@ -233,8 +226,6 @@ void TJSONObject::SetPairs(TJSONPairList* AList) noexcept {
 
 TJSONPairEnumerator* TJSONObject::GetEnumerator() { return new TJSONPairEnumerator(&FMembers); }
 
-void TJSONObject::AppendChild(TJSONAncestor* Child) { FMembers.Add(static_cast<TJSONPair*>(Child)); }
-
 TJSONObject* TJSONObject::Clone() const {
     auto copy = std::make_unique<TJSONObject>();
     for (const TJSONPair* p : FMembers) AddOwned(copy->FMembers, p->Clone());
@@ -326,8 +317,6 @@ void TJSONArray::SetElements(TJSONValueList* AList) noexcept {
 }
 
 TJSONArrayEnumerator* TJSONArray::GetEnumerator() { return new TJSONArrayEnumerator(this); }
-
-void TJSONArray::AppendChild(TJSONAncestor* Child) { FElements.Add(static_cast<TJSONValue*>(Child)); }
 
 TJSONArray* TJSONArray::Clone() const {
     auto copy = std::make_unique<TJSONArray>();

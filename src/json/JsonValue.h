@@ -103,7 +103,10 @@ public:
 
 protected:
     explicit TJSONAncestor(TJSONKind kind) noexcept : FKind(kind) {}
-    // The parser's hook: attaches a child being read (see each container).
+    // Attaches a child while a tree is built top-down: the parser makes each node, hands it to
+    // its parent here at once and fills it afterwards, so a failed read leaves a partial tree
+    // that its root owns. Containers and pairs adopt the child (see each); values ignore it. The
+    // parser knows the parent's class, so its calls name the class and are not dispatched.
     virtual void AppendChild(TJSONAncestor* Child) = 0;
 
     bool FOwned = true;
@@ -288,8 +291,14 @@ public:
     String ClassName() const override { return u"TJSONPair"; }
 
 protected:
-    // While the name is absent the child becomes the name; afterwards, the value.
-    void AppendChild(TJSONAncestor* Child) override;
+    // While the name is absent the child becomes the name; afterwards, the value (replacing
+    // without destroying).
+    void AppendChild(TJSONAncestor* Child) override {
+        if (FJsonString == nullptr)
+            FJsonString = static_cast<TJSONString*>(Child);
+        else
+            FJsonValue = static_cast<TJSONValue*>(Child);
+    }
 
 private:
     TJSONString* FJsonString = nullptr;
@@ -389,7 +398,8 @@ public:
     static int32_t HexToDecimal(uint8_t Value) noexcept;
 
 protected:
-    void AppendChild(TJSONAncestor* Child) override;
+    // Appends the child, a pair, without checks.
+    void AppendChild(TJSONAncestor* Child) override { FMembers.Add(static_cast<TJSONPair*>(Child)); }
     // The path walk shared with TJSONArray (JsonPath.cpp).
     TJSONValue* ResolvePath(StringView APath) const override;
 
@@ -451,7 +461,8 @@ public:
 protected:
     // Detaches element 0 and returns it; an empty array raises "Argument out of range".
     TJSONValue* TakeFirst();
-    void AppendChild(TJSONAncestor* Child) override;
+    // Appends the child, a value, without checks.
+    void AppendChild(TJSONAncestor* Child) override { FElements.Add(static_cast<TJSONValue*>(Child)); }
     // The path walk shared with TJSONObject (JsonPath.cpp).
     TJSONValue* ResolvePath(StringView APath) const override;
 
