@@ -261,9 +261,9 @@ private:
 // The output of ToJSON and ToString. Units are written into a per-thread buffer that is reused
 // from call to call, so that a document's text is written without growing from scratch (and
 // faulting in fresh pages) every time. A text longer than kMaxBuffered units moves into its result
-// in parts: the first time the buffer is that full, the exact length of the whole text is
-// measured and the result made at that size; from then on each full buffer is appended to it. So
-// a long text costs its result and a bounded buffer, never a second whole copy.
+// in parts: the first time the buffer would grow beyond that, the exact length of the whole text
+// is measured and the result made at that size; from then on each full buffer is appended to it.
+// So a long text costs its result and a bounded buffer, never a second whole copy.
 class TextOutput {
 public:
     using Unit = char16_t;
@@ -302,7 +302,7 @@ private:
     }
 
     [[gnu::noinline]] void MakeRoom(size_t n) {
-        if (FBuffer.Size() >= kMaxBuffered) {
+        if (FBuffer.Size() != 0 && FBuffer.Size() + n > kMaxBuffered) {
             if (!FMovedOut) {
                 const int64_t length = FForm == TMeasure::JsonForm ? TextLength<TMeasure::JsonForm>(FRoot)
                                                                    : TextLength<TMeasure::DisplayForm>(FRoot);

@@ -208,6 +208,9 @@ public:
 protected:
     // The text exactly as given (Clone keeps "1.50" as it is).
     explicit TJSONNumber(const String& Value);
+    // As a string's text, except that a boolean target reads it with JsonNumberFormat too: the
+    // text is JSON, so [0.5] is true under every locale.
+    bool ConvertTo(const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue) const override;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -5,15 +5,34 @@
 #include "rtl/Utf8.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <new>
 
 using namespace json;
 
 namespace {
 
 std::unique_ptr<TJSONAncestor> Str(const String& s) { return std::make_unique<TJSONString>(s); }
+
+// n code units mixing what the forms write differently: plain characters, escapes with a letter,
+// \u escapes (a control, Latin-1, CJK, a lone surrogate) and quotation marks.
+String Mixed(size_t n) {
+    static const char16_t kinds[] = {u'a', u'"', u'\n', u'\x01', u'\u00E9', u'\u5F20',
+                                     u'/', u'z', u'\\', 0xD83D,  u'q'};
+    String s(n, u'a');
+    for (size_t i = 0; i < n; ++i) s[i] = kinds[(i * 7 + i / 13) % 11];
+    return s;
+}
+
+// What lies between the quotation marks of a string's form.
+String Inner(const String& quoted) { return quoted.substr(1, quoted.size() - 2); }
 
 } // namespace
 
@@ -78,6 +97,99 @@ TEST(TextForms, AssembledDocumentInBothForms) {
               u"{\"name\":\"\\u5F20\\u4E09\",\"age\":33,\"sex\":true,\"weight\":123.456,\"tel\":["
               u"\"86-1111111\",\"86-2222222\"],\"addresses\":{\"address\":\"A\\u7701B\\u5E02\","
               u"\"pc\":\"100001\"}}");
+}
+
+// Long texts are escaped a slice at a time and long outputs move into the result in parts: each
+// form still gives what it gives for short pieces of the same text, joined.
+TEST(TextForms, LongTextsAndLongOutputsAreWrittenWhole) {
+    for (size_t n : {4095, 4096, 4097, 3 * 4096 + 5}) {
+        const String text = Mixed(n);
+        String json = u"\"", display = u"\"";
+        for (size_t at = 0; at < n; at += 100) {
+            const TJSONString piece(text.substr(at, 100));
+            json += Inner(piece.ToJSON());
+            display += Inner(piece.ToString());
+        }
+        json += u'"';
+        display += u'"';
+        const TJSONString node(text);
+        EXPECT_EQ(node.ToJSON(), json) << n;
+        EXPECT_EQ(node.ToString(), display) << n;
+        // The byte form, with exactly its room; a byte less raises before any of the text is written.
+        TBytes bytes(json.size());
+        EXPECT_EQ(node.ToBytes(bytes, 0), static_cast<int32_t>(json.size()));
+        EXPECT_EQ(String(bytes.begin(), bytes.end()), json);
+        TBytes tooSmall(json.size() - 1, 0xEE);
+        EXPECT_THROW(node.ToBytes(tooSmall, 0), rtl::EArgumentOutOfRangeException);
+        EXPECT_EQ(std::count(tooSmall.begin(), tooSmall.end(), 0xEE), static_cast<long>(tooSmall.size()));
+    }
+
+    // A long number text, alone and in a document whose forms are longer than the writers' buffer
+    // (8 Mi units) in both forms.
+    TJSONNumber number;
+    String digits;
+    for (int i = 0; i < 10000; ++i)
+        digits.push_back(static_cast<char16_t>(u'0' + i % 10)), number.AddChar(digits.back());
+    EXPECT_EQ(number.ToJSON(), digits);
+    EXPECT_EQ(number.ToString(), digits);
+    TBytes numberBytes(digits.size() - 1);
+    EXPECT_THROW(number.ToBytes(numberBytes, 0), rtl::EArgumentOutOfRangeException);
+
+    TJSONArray document;
+    String json = u"[", display = u"[";
+    for (int i = 0; i < 420; ++i) {
+        TJSONValue* element =
+            i % 7 == 3 ? static_cast<TJSONValue*>(number.Clone()) : new TJSONString(Mixed(22000 + i));
+        document.AddElement(element);
+        json += (i == 0 ? u"" : u",") + element->ToJSON();
+        display += (i == 0 ? u"" : u",") + element->ToString();
+    }
+    json += u']';
+    display += u']';
+    ASSERT_GT(display.size(), size_t{8} << 20);
+    EXPECT_TRUE(document.ToJSON() == json);
+    EXPECT_TRUE(document.ToString() == display);
+    EXPECT_TRUE(document.ToJSON() ==
+                json); // the writers' buffer, given back after the long text, serves again
+}
+
+// ToJSON asks for no room ahead of what it writes: a child process whose address space has room
+// for a long string, its JSON text and a few megabytes more, but not for six output units a
+// character, writes it.
+TEST(TextForms, ToJSONOfALongStringNeedsLittleMoreThanItsOutput) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps address space of its own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer keeps address space of its own";
+#endif
+#endif
+    constexpr size_t kLength = size_t{40} << 20;
+    const auto node = std::make_unique<TJSONString>(String(kLength, u'a'));
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        long pages = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
+                            2 * kLength + (rlim_t{64} << 20);
+        const rlimit limit{room, room};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        try {
+            const String json = node->ToJSON();
+            _exit(json.size() == kLength + 2 && json[1] == u'a' && json[kLength] == u'a' ? 0 : 2);
+        } catch (const std::bad_alloc&) {
+            _exit(1);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: out of memory, 2: a wrong text, 3: no limit set";
 }
 
 TEST(TextForms, EstimatedByteSizeAndToBytes) {
