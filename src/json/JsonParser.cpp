@@ -260,17 +260,27 @@ struct Cursor {
     int32_t Failure() const { return -pos; }
 };
 
-// Attaches a new node to its parent at once through the parent's AppendChild, so a failed read
-// leaves it in the partial tree: a pair to its object, a value to its array, a name or then a
-// value to its pair. The node is freed should the parent's list fail to grow.
+// Attaches a new node to its parent at once, so a failed read leaves it in the partial tree: a
+// pair to its object, a value to its array, a name or then a value to its pair. This is what the
+// parents' AppendChild does; the parser does it here without the virtual call, and knows from the
+// node's class whether a pair may be getting its name. The node is freed should the parent's
+// list fail to grow.
 template <class Node> Node* Attach(TJSONAncestor* parent, Node* child) {
     std::unique_ptr<Node> guard(child);
-    if constexpr (std::is_same_v<Node, TJSONPair>)
-        TJsonAccess::AppendChild(static_cast<TJSONObject*>(parent), child);
-    else if (parent->Kind() == TJSONKind::Pair)
-        TJsonAccess::AppendChild(static_cast<TJSONPair*>(parent), child);
-    else
-        TJsonAccess::AppendChild(static_cast<TJSONArray*>(parent), child);
+    if constexpr (std::is_same_v<Node, TJSONPair>) {
+        TJsonAccess::Members(static_cast<TJSONObject*>(parent)).Add(child);
+    } else if (parent->Kind() == TJSONKind::Pair) {
+        auto* pair = static_cast<TJSONPair*>(parent);
+        if constexpr (std::is_base_of_v<TJSONString, Node>) {
+            if (pair->JsonString() == nullptr) {
+                TJsonAccess::SetName(pair, child);
+                return guard.release();
+            }
+        }
+        TJsonAccess::SetValue(pair, child);
+    } else {
+        TJsonAccess::Elements(static_cast<TJSONArray*>(parent)).Add(child);
+    }
     return guard.release();
 }
 
@@ -409,8 +419,15 @@ private:
 };
 
 // Reads the rest of a string whose plain characters run from c.pos to `stop`, which holds a
-// backslash or (in UTF-8 mode) a non-ASCII character. Returns the read result.
-int32_t ReadStringText(Cursor& c, TJSONTextBuffer& text, int32_t stop) {
+// backslash or (in UTF-8 mode) a non-ASCII character, or is the end of the input. Returns the read
+// result. Kept out of the common path, whose code stays small.
+[[gnu::noinline]] int32_t ReadStringText(Cursor& c, TJSONTextBuffer& text, int32_t stop) {
+    if (stop >= c.end) {
+        // Unterminated, a syntax error; the plain characters read are the text.
+        text.Assign8Within(c.data + c.pos, static_cast<size_t>(stop - c.pos), c.readableEnd);
+        c.pos = stop;
+        return c.Failure();
+    }
     DecodedText decoded(c.scratch, text);
     for (;;) {
         decoded.Units().AppendWidened(c.data + c.pos, static_cast<size_t>(stop - c.pos));
@@ -434,15 +451,15 @@ int32_t ReadJsonString(Cursor& c, TJSONAncestor* parent) {
     if (c.Peek() != '"') return c.Failure();
     ++c.pos;
     if (c.Empty()) return c.Failure();
-    TJSONTextBuffer& text = TJsonAccess::Text(Attach(parent, TJsonAccess::NewEmptyString()));
+    auto* s = Attach(parent, TJsonAccess::NewEmptyString());
+    // The common case: plain characters up to the closing quotation mark, copied at once.
     const int32_t stop = detail::SkipStringRun(c.data, c.pos, c.end, c.utf8);
-    if (stop < c.end && c.data[stop] != '"') return ReadStringText(c, text, stop);
-    // The common case: plain characters up to the closing quotation mark, copied at once. The
-    // same when the input ends first, which is a syntax error.
-    text.Assign8Within(c.data + c.pos, static_cast<size_t>(stop - c.pos), c.readableEnd);
-    c.pos = stop;
-    if (stop >= c.end) return c.Failure();
-    return ++c.pos;
+    if (stop < c.end && c.data[stop] == '"') [[likely]] {
+        TJsonAccess::Text(s).Assign8Within(c.data + c.pos, static_cast<size_t>(stop - c.pos), c.readableEnd);
+        c.pos = stop + 1;
+        return c.pos;
+    }
+    return ReadStringText(c, TJsonAccess::Text(s), stop);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -456,59 +473,59 @@ enum class TNumberEnd : uint8_t {
     EndAfterMinus // the input ends right after a leading '-'
 };
 
-// Where a number ends and how. `foreign` tells that the byte at `end` starts a non-ASCII
-// character in UTF-8 mode: a byte-at-a-time reader has translated that character by then.
+// Where a number ends and how: its text is data[p, end).
 struct TNumberScan {
     int32_t end;
     TNumberEnd how;
-    bool foreign;
 };
 
 // The number grammar: -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?, read from data[p],
 // which is '-' or a digit. Every byte that decides a step is looked at exactly where a
-// byte-at-a-time reader looks at it, so the number ends where that reader's would: its text is
-// data[p, end) in every case.
-inline TNumberScan ScanNumber(const uint8_t* data, int32_t p, int32_t end, bool utf8) {
-    const auto stop = [&](TNumberEnd how) { return TNumberScan{p, how, p < end && utf8 && data[p] >= 0x80}; };
+// byte-at-a-time reader looks at it, so the number ends where that reader's would.
+inline TNumberScan ScanNumber(const uint8_t* data, int32_t p, int32_t end) {
     if (data[p] == '-') {
-        if (++p == end) return stop(TNumberEnd::EndAfterMinus);
-        if (!IsDigit(data[p])) return stop(TNumberEnd::SyntaxError);
+        if (++p == end) return {p, TNumberEnd::EndAfterMinus};
+        if (!IsDigit(data[p])) return {p, TNumberEnd::SyntaxError};
     }
     if (data[p] == '0') {
-        if (++p < end && IsDigit(data[p])) return stop(TNumberEnd::SyntaxError); // no leading zeros
+        if (++p < end && IsDigit(data[p])) return {p, TNumberEnd::SyntaxError}; // no leading zeros
     } else {
         p = detail::SkipDigits(data, p + 1, end);
     }
     if (p < end && data[p] == '.') {
-        if (++p == end || !IsDigit(data[p])) return stop(TNumberEnd::SyntaxError);
+        if (++p == end || !IsDigit(data[p])) return {p, TNumberEnd::SyntaxError};
         p = detail::SkipDigits(data, p + 1, end);
     }
     if (p < end && (data[p] == 'e' || data[p] == 'E')) {
         if (++p < end && (data[p] == '+' || data[p] == '-')) ++p;
-        if (p == end || !IsDigit(data[p])) return stop(TNumberEnd::SyntaxError);
+        if (p == end || !IsDigit(data[p])) return {p, TNumberEnd::SyntaxError};
         p = detail::SkipDigits(data, p + 1, end);
     }
-    return stop(TNumberEnd::Complete);
+    return {p, TNumberEnd::Complete};
+}
+
+// The read result of a number that did not end plainly: at a syntax error, at the end of the
+// input after a minus sign, or before a non-ASCII character, which a byte-at-a-time reader has
+// translated by then (so it is translated here, after the number's text is stored: malformed
+// UTF-8 raises with the number holding the characters before it).
+[[gnu::noinline]] int32_t UnusualNumberEnd(Cursor& c, TNumberEnd how) {
+    if (how == TNumberEnd::EndAfterMinus)
+        // -1, not the negated offset: the byte-at-a-time reader answers so for input that ends
+        // right after the minus sign, and TJSONObject::Parse hands it on unchanged (JsonParser.h).
+        return -1;
+    if (c.pos < c.end && c.utf8 && c.data[c.pos] >= 0x80) c.Translate();
+    return how == TNumberEnd::Complete ? c.Success() : c.Failure();
 }
 
 int32_t ReadJsonNumber(Cursor& c, TJSONAncestor* parent) {
     auto* number = Attach(parent, new TJSONNumber());
-    const TNumberScan scan = ScanNumber(c.data, c.pos, c.end, c.utf8);
+    const TNumberScan scan = ScanNumber(c.data, c.pos, c.end);
     TJsonAccess::Text(number).Assign8Within(c.data + c.pos, static_cast<size_t>(scan.end - c.pos),
                                             c.readableEnd, true);
     c.pos = scan.end;
-    // The character the grammar stopped at is translated now, after the text is stored: malformed
-    // UTF-8 raises here with the number holding the characters read before it.
-    if (scan.foreign) c.Translate();
-    switch (scan.how) {
-    case TNumberEnd::Complete: return c.Success();
-    case TNumberEnd::SyntaxError: break;
-    case TNumberEnd::EndAfterMinus:
-        // -1, not the negated offset: the byte-at-a-time reader answers so for input that ends
-        // right after the minus sign, and TJSONObject::Parse hands it on unchanged (JsonParser.h).
-        return -1;
-    }
-    return c.Failure();
+    if (scan.how == TNumberEnd::Complete && (c.pos >= c.end || c.data[c.pos] < 0x80)) [[likely]]
+        return c.pos;
+    return UnusualNumberEnd(c, scan.how);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -225,22 +225,77 @@ private:
     uint8_t* FEnd;
 };
 
-// A buffer of UTF-16 units that grows as it is written.
-class UnitBuffer {
+// The output of ToJSON and ToString. Units are written into a buffer that each thread keeps from
+// call to call, so that a document's text is written without growing from scratch (and faulting
+// in fresh pages) every time; the writer holds it while it writes and gives it back at the end,
+// unless it grew beyond kKeptCapacity. A text longer than kMaxBuffered units moves into its result
+// in parts: the first time the buffer would grow beyond that, the exact length of the whole text
+// is measured and the result made at that size; from then on each full buffer is appended to it.
+// So a long text costs its result and a bounded buffer, never a second whole copy.
+class TextOutput {
 public:
-    char16_t* Pos() const { return FPos; }
-    size_t Room() const { return static_cast<size_t>(FEnd - FPos); }
+    using Unit = char16_t;
+    TextOutput(const TJSONAncestor* root, TMeasure form) : FRoot(root), FForm(form) {
+        Kept& kept = ThreadKept();
+        FData = std::move(kept.data);
+        FPos = FData.get();
+        FEnd = FPos + kept.capacity;
+        kept.capacity = 0;
+    }
+    ~TextOutput() {
+        if (Capacity() > kKeptCapacity) return;
+        Kept& kept = ThreadKept();
+        kept.capacity = Capacity();
+        kept.data = std::move(FData);
+    }
+    TextOutput(const TextOutput&) = delete;
+    TextOutput& operator=(const TextOutput&) = delete;
+
+    bool HasRoom(size_t) const { return true; }
+    char16_t* Reserve(size_t n) {
+        if (static_cast<size_t>(FEnd - FPos) < n) [[unlikely]]
+            MakeRoom(n);
+        return FPos;
+    }
     void Commit(char16_t* end) { FPos = end; }
-    const char16_t* Data() const { return FData.get(); }
+
+    // The whole text written.
+    String Take() {
+        if (!FMovedOut) return String(FData.get(), Size());
+        FResult.append(FData.get(), Size());
+        return std::move(FResult);
+    }
+
+private:
+    static constexpr size_t kKeptCapacity = (size_t{4} << 20) / sizeof(char16_t);
+    static constexpr size_t kMaxBuffered = size_t{8} << 20;
+
+    // The buffer a thread keeps between calls.
+    struct Kept {
+        std::unique_ptr<char16_t[]> data;
+        size_t capacity = 0;
+    };
+    static Kept& ThreadKept() {
+        thread_local Kept kept;
+        return kept;
+    }
+
     size_t Size() const { return static_cast<size_t>(FPos - FData.get()); }
     size_t Capacity() const { return static_cast<size_t>(FEnd - FData.get()); }
-    void Clear() { FPos = FData.get(); }
-    void Release() {
-        FData.reset();
-        FPos = FEnd = nullptr;
-    }
-    // Room for at least n more units: twice the capacity, or more when n asks for it.
-    void Grow(size_t n) {
+
+    [[gnu::noinline]] void MakeRoom(size_t n) {
+        if (Size() != 0 && Size() + n > kMaxBuffered) {
+            if (!FMovedOut) {
+                const int64_t length = FForm == TMeasure::JsonForm ? TextLength<TMeasure::JsonForm>(FRoot)
+                                                                   : TextLength<TMeasure::DisplayForm>(FRoot);
+                FResult.reserve(static_cast<size_t>(length));
+                FMovedOut = true;
+            }
+            FResult.append(FData.get(), Size());
+            FPos = FData.get();
+        }
+        if (static_cast<size_t>(FEnd - FPos) >= n) return;
+        // Twice the capacity, or more when n asks for it.
         const size_t size = Size();
         size_t capacity = Capacity() * 2;
         if (capacity < size + n) capacity = size + n;
@@ -252,70 +307,9 @@ public:
         FEnd = FData.get() + capacity;
     }
 
-private:
     std::unique_ptr<char16_t[]> FData;
-    char16_t* FPos = nullptr;
-    char16_t* FEnd = nullptr;
-};
-
-// The output of ToJSON and ToString. Units are written into a per-thread buffer that is reused
-// from call to call, so that a document's text is written without growing from scratch (and
-// faulting in fresh pages) every time. A text longer than kMaxBuffered units moves into its result
-// in parts: the first time the buffer would grow beyond that, the exact length of the whole text
-// is measured and the result made at that size; from then on each full buffer is appended to it.
-// So a long text costs its result and a bounded buffer, never a second whole copy.
-class TextOutput {
-public:
-    using Unit = char16_t;
-    TextOutput(const TJSONAncestor* root, TMeasure form) : FBuffer(ThreadBuffer()), FRoot(root), FForm(form) {
-        FBuffer.Clear();
-    }
-    ~TextOutput() {
-        // A buffer grown beyond what is worth keeping is given back at once.
-        if (FBuffer.Capacity() > kKeptCapacity) FBuffer.Release();
-    }
-    TextOutput(const TextOutput&) = delete;
-    TextOutput& operator=(const TextOutput&) = delete;
-
-    bool HasRoom(size_t) const { return true; }
-    char16_t* Reserve(size_t n) {
-        if (FBuffer.Room() < n) [[unlikely]]
-            MakeRoom(n);
-        return FBuffer.Pos();
-    }
-    void Commit(char16_t* end) { FBuffer.Commit(end); }
-
-    // The whole text written.
-    String Take() {
-        if (!FMovedOut) return String(FBuffer.Data(), FBuffer.Size());
-        FResult.append(FBuffer.Data(), FBuffer.Size());
-        return std::move(FResult);
-    }
-
-private:
-    static constexpr size_t kKeptCapacity = (size_t{4} << 20) / sizeof(char16_t);
-    static constexpr size_t kMaxBuffered = size_t{8} << 20;
-
-    static UnitBuffer& ThreadBuffer() {
-        thread_local UnitBuffer buffer;
-        return buffer;
-    }
-
-    [[gnu::noinline]] void MakeRoom(size_t n) {
-        if (FBuffer.Size() != 0 && FBuffer.Size() + n > kMaxBuffered) {
-            if (!FMovedOut) {
-                const int64_t length = FForm == TMeasure::JsonForm ? TextLength<TMeasure::JsonForm>(FRoot)
-                                                                   : TextLength<TMeasure::DisplayForm>(FRoot);
-                FResult.reserve(static_cast<size_t>(length));
-                FMovedOut = true;
-            }
-            FResult.append(FBuffer.Data(), FBuffer.Size());
-            FBuffer.Clear();
-        }
-        if (FBuffer.Room() < n) FBuffer.Grow(n);
-    }
-
-    UnitBuffer& FBuffer;
+    char16_t* FPos;
+    char16_t* FEnd;
     const TJSONAncestor* FRoot;
     TMeasure FForm;
     bool FMovedOut = false;
@@ -338,24 +332,37 @@ template <class Out, class Unit> void PutUnit(Out& out, Unit c) {
 // The byte form
 // ---------------------------------------------------------------------------------------------
 
-// n units escaped, in quotation marks when quoted. A fixed buffer is checked for the whole text
-// before any of it is written; then each slice asks for its worst case, or for its exact length
-// when a fixed buffer is close to full.
-template <class Out, class Unit> void PutEscaped(Out& out, const Unit* p, size_t n, bool quoted) {
-    if (n > kSlice && !out.HasRoom(kMaxEscape * n + 2)) out.Reserve(EscapedLength(p, n) + (quoted ? 2 : 0));
-    size_t i = 0;
-    do {
+// n units escaped, with the opening and the closing quotation mark as asked. The room asked for
+// is the worst case, or the exact length when a fixed buffer is close to full.
+template <class Out, class Unit>
+void PutEscapedSlice(Out& out, const Unit* p, size_t n, bool open, bool close) {
+    const size_t marks = size_t{open} + size_t{close};
+    size_t need = kMaxEscape * n + marks;
+    if (!out.HasRoom(need)) need = EscapedLength(p, n) + marks;
+    auto* w = out.Reserve(need);
+    if (open) *w++ = '"';
+    w = EscapeUnits(w, p, n);
+    if (close) *w++ = '"';
+    out.Commit(w);
+}
+
+// A text longer than a slice, a slice at a time. A fixed buffer is checked for the whole text
+// before any of it is written.
+template <class Out, class Unit>
+[[gnu::noinline]] void PutEscapedLong(Out& out, const Unit* p, size_t n, bool quoted) {
+    if (!out.HasRoom(kMaxEscape * n + 2)) out.Reserve(EscapedLength(p, n) + (quoted ? 2 : 0));
+    for (size_t i = 0; i < n; i += kSlice) {
         const size_t m = n - i < kSlice ? n - i : kSlice;
-        const size_t marks = quoted ? size_t{i == 0} + size_t{i + m == n} : 0;
-        size_t need = kMaxEscape * m + marks;
-        if (!out.HasRoom(need)) need = EscapedLength(p + i, m) + marks;
-        auto* w = out.Reserve(need);
-        if (quoted && i == 0) *w++ = '"';
-        w = EscapeUnits(w, p + i, m);
-        i += m;
-        if (quoted && i == n) *w++ = '"';
-        out.Commit(w);
-    } while (i < n);
+        PutEscapedSlice(out, p + i, m, quoted && i == 0, quoted && i + m == n);
+    }
+}
+
+// n units escaped, in quotation marks when quoted.
+template <class Out, class Unit> void PutEscaped(Out& out, const Unit* p, size_t n, bool quoted) {
+    if (n <= kSlice) [[likely]]
+        PutEscapedSlice(out, p, n, quoted, quoted);
+    else
+        PutEscapedLong(out, p, n, quoted);
 }
 
 // A string's bytes: quotation marks around its escaped text, or null for the null string.
@@ -390,14 +397,12 @@ template <class Out> void WriteNumberBytes(Out& out, const TJSONTextBuffer& text
             return;
         }
         if (n > kSlice && !out.HasRoom(n)) out.Reserve(n); // a fixed buffer: checked for the whole text first
-        size_t i = 0;
-        do {
+        for (size_t i = 0; i < n; i += kSlice) {
             const size_t m = n - i < kSlice ? n - i : kSlice;
             auto* w = out.Reserve(m);
             for (size_t k = 0; k < m; ++k) w[k] = static_cast<typename Out::Unit>(p[i + k]);
             out.Commit(w + m);
-            i += m;
-        } while (i < n);
+        }
     });
 }
 

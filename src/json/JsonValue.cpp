@@ -127,6 +127,13 @@ void TJSONPair::SetJsonValue(TJSONValue* Value) noexcept {
     if (Value != nullptr) FJsonValue = Value;
 }
 
+void TJSONPair::AppendChild(TJSONAncestor* Child) {
+    if (FJsonString == nullptr)
+        FJsonString = static_cast<TJSONString*>(Child);
+    else
+        FJsonValue = static_cast<TJSONValue*>(Child);
+}
+
 TJSONPair* TJSONPair::Clone() const {
     std::unique_ptr<TJSONString> name(FJsonString != nullptr ? FJsonString->Clone() : nullptr);
     std::unique_ptr<TJSONValue> value(FJsonValue != nullptr ? FJsonValue->Clone() : nullptr);
@@ -226,6 +233,8 @@ void TJSONObject::SetPairs(TJSONPairList* AList) noexcept {
 
 TJSONPairEnumerator* TJSONObject::GetEnumerator() { return new TJSONPairEnumerator(&FMembers); }
 
+void TJSONObject::AppendChild(TJSONAncestor* Child) { FMembers.Add(static_cast<TJSONPair*>(Child)); }
+
 TJSONObject* TJSONObject::Clone() const {
     auto copy = std::make_unique<TJSONObject>();
     for (const TJSONPair* p : FMembers) AddOwned(copy->FMembers, p->Clone());
@@ -317,6 +326,8 @@ void TJSONArray::SetElements(TJSONValueList* AList) noexcept {
 }
 
 TJSONArrayEnumerator* TJSONArray::GetEnumerator() { return new TJSONArrayEnumerator(this); }
+
+void TJSONArray::AppendChild(TJSONAncestor* Child) { FElements.Add(static_cast<TJSONValue*>(Child)); }
 
 TJSONArray* TJSONArray::Clone() const {
     auto copy = std::make_unique<TJSONArray>();

@@ -103,10 +103,11 @@ public:
 
 protected:
     explicit TJSONAncestor(TJSONKind kind) noexcept : FKind(kind) {}
-    // Attaches a child while a tree is built top-down: the parser makes each node, hands it to
-    // its parent here at once and fills it afterwards, so a failed read leaves a partial tree
-    // that its root owns. Containers and pairs adopt the child (see each); values ignore it. The
-    // parser knows the parent's class, so its calls name the class and are not dispatched.
+    // Attaches a child while a tree is built top-down, each node handed to its parent as soon as
+    // it is made and filled afterwards, so that a failed build leaves a partial tree its root
+    // owns. Containers and pairs adopt the child (see each); values ignore it. The parser builds
+    // its trees by this rule but applies it itself, without a virtual call per node (Attach in
+    // JsonParser.cpp).
     virtual void AppendChild(TJSONAncestor* Child) = 0;
 
     bool FOwned = true;
@@ -296,12 +297,7 @@ public:
 protected:
     // While the name is absent the child becomes the name; afterwards, the value (replacing
     // without destroying).
-    void AppendChild(TJSONAncestor* Child) override {
-        if (FJsonString == nullptr)
-            FJsonString = static_cast<TJSONString*>(Child);
-        else
-            FJsonValue = static_cast<TJSONValue*>(Child);
-    }
+    void AppendChild(TJSONAncestor* Child) override;
 
 private:
     TJSONString* FJsonString = nullptr;
@@ -402,7 +398,7 @@ public:
 
 protected:
     // Appends the child, a pair, without checks.
-    void AppendChild(TJSONAncestor* Child) override { FMembers.Add(static_cast<TJSONPair*>(Child)); }
+    void AppendChild(TJSONAncestor* Child) override;
     // The path walk shared with TJSONArray (JsonPath.cpp).
     TJSONValue* ResolvePath(StringView APath) const override;
 
@@ -465,7 +461,7 @@ protected:
     // Detaches element 0 and returns it; an empty array raises "Argument out of range".
     TJSONValue* TakeFirst();
     // Appends the child, a value, without checks.
-    void AppendChild(TJSONAncestor* Child) override { FElements.Add(static_cast<TJSONValue*>(Child)); }
+    void AppendChild(TJSONAncestor* Child) override;
     // The path walk shared with TJSONObject (JsonPath.cpp).
     TJSONValue* ResolvePath(StringView APath) const override;
 

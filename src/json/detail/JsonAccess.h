@@ -21,10 +21,6 @@ struct TJsonAccess {
     static TJSONValueList& Elements(TJSONArray* a) noexcept { return a->FElements; }
     static const TJSONValueList& Elements(const TJSONArray* a) noexcept { return a->FElements; }
     static TJSONValue* TakeFirst(TJSONArray* a) { return a->TakeFirst(); }
-    // The parent's own AppendChild, called without virtual dispatch (the parser knows the class).
-    template <class Parent> static void AppendChild(Parent* parent, TJSONAncestor* child) {
-        parent->Parent::AppendChild(child);
-    }
     static void SetName(TJSONPair* p, TJSONString* name) noexcept { p->FJsonString = name; }
     static void SetValue(TJSONPair* p, TJSONValue* value) noexcept { p->FJsonValue = value; }
 };
