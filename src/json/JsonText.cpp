@@ -225,17 +225,20 @@ private:
     uint8_t* FEnd;
 };
 
-// The output of ToJSON and ToString. Units are written into a buffer that each thread keeps from
-// call to call, so that a document's text is written without growing from scratch (and faulting
-// in fresh pages) every time; the writer holds it while it writes and gives it back at the end,
-// unless it grew beyond kKeptCapacity. A text longer than kMaxBuffered units moves into its result
+// The output of the text forms. Units are written into a buffer that each thread keeps from call
+// to call, so that a document's text is written without growing from scratch (and faulting in
+// fresh pages) every time; the writer holds it while it writes and gives it back at the end,
+// unless it grew beyond kKeptCapacity (a sink given the buffer's text meanwhile finds it taken and
+// writes with a buffer of its own). A text longer than kMaxBuffered units moves into its result
 // in parts: the first time the buffer would grow beyond that, the exact length of the whole text
 // is measured and the result made at that size; from then on each full buffer is appended to it.
-// So a long text costs its result and a bounded buffer, never a second whole copy.
+// So a long text costs its result and a bounded buffer, never a second whole copy. With a sink,
+// each buffer of kKeptCapacity units goes to the sink instead, and nothing is kept.
 class TextOutput {
 public:
     using Unit = char16_t;
-    TextOutput(const TJSONAncestor* root, TMeasure form) : FRoot(root), FForm(form) {
+    TextOutput(const TJSONAncestor* root, TMeasure form, const TJSONAncestor::TTextSink* sink = nullptr)
+        : FRoot(root), FForm(form), FSink(sink) {
         Kept& kept = ThreadKept();
         FData = std::move(kept.data);
         FPos = FData.get();
@@ -258,6 +261,12 @@ public:
         return FPos;
     }
     void Commit(char16_t* end) { FPos = end; }
+
+    // Hands what is left to the sink.
+    void Flush() {
+        if (Size() != 0) (*FSink)(StringView(FData.get(), Size()));
+        FPos = FData.get();
+    }
 
     // The whole text written.
     String Take() {
@@ -284,20 +293,17 @@ private:
     size_t Capacity() const { return static_cast<size_t>(FEnd - FData.get()); }
 
     [[gnu::noinline]] void MakeRoom(size_t n) {
-        if (Size() != 0 && Size() + n > kMaxBuffered) {
-            if (!FMovedOut) {
-                const int64_t length = FForm == TMeasure::JsonForm ? TextLength<TMeasure::JsonForm>(FRoot)
-                                                                   : TextLength<TMeasure::DisplayForm>(FRoot);
-                FResult.reserve(static_cast<size_t>(length));
-                FMovedOut = true;
-            }
-            FResult.append(FData.get(), Size());
-            FPos = FData.get();
+        const size_t limit = FSink != nullptr ? kKeptCapacity : kMaxBuffered;
+        if (Size() != 0 && Size() + n > limit) {
+            if (FSink != nullptr)
+                Flush();
+            else
+                MoveOut();
         }
         if (static_cast<size_t>(FEnd - FPos) >= n) return;
-        // Twice the capacity, or more when n asks for it.
+        // Twice the capacity up to the limit, or more when n asks for it.
         const size_t size = Size();
-        size_t capacity = Capacity() * 2;
+        size_t capacity = Capacity() * 2 < limit ? Capacity() * 2 : limit;
         if (capacity < size + n) capacity = size + n;
         if (capacity < 4096) capacity = 4096;
         std::unique_ptr<char16_t[]> data(new char16_t[capacity]);
@@ -307,11 +313,25 @@ private:
         FEnd = FData.get() + capacity;
     }
 
+    // Moves the buffer's text into the result, which is made at the length of the whole text the
+    // first time.
+    void MoveOut() {
+        if (!FMovedOut) {
+            const int64_t length = FForm == TMeasure::JsonForm ? TextLength<TMeasure::JsonForm>(FRoot)
+                                                               : TextLength<TMeasure::DisplayForm>(FRoot);
+            FResult.reserve(static_cast<size_t>(length));
+            FMovedOut = true;
+        }
+        FResult.append(FData.get(), Size());
+        FPos = FData.get();
+    }
+
     std::unique_ptr<char16_t[]> FData;
     char16_t* FPos;
     char16_t* FEnd;
     const TJSONAncestor* FRoot;
     TMeasure FForm;
+    const TJSONAncestor::TTextSink* FSink;
     bool FMovedOut = false;
     String FResult;
 };
@@ -582,6 +602,18 @@ String TJSONAncestor::ToString() const {
     TextOutput out(this, TMeasure::DisplayForm);
     WriteDisplay(out, this);
     return out.Take();
+}
+
+void TJSONAncestor::WriteJSON(const TTextSink& Sink) const {
+    TextOutput out(this, TMeasure::JsonForm, &Sink);
+    WriteBytes(out, this);
+    out.Flush();
+}
+
+void TJSONAncestor::WriteString(const TTextSink& Sink) const {
+    TextOutput out(this, TMeasure::DisplayForm, &Sink);
+    WriteDisplay(out, this);
+    out.Flush();
 }
 
 } // namespace json

@@ -27,6 +27,7 @@
 #include "rtl/Strings.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -94,6 +95,13 @@ public:
     String ToString() const override;
     // The JSON text form: the byte form as a string (pure ASCII).
     String ToJSON() const;
+    // The JSON text form and the display form handed to Sink in consecutive parts as they are
+    // written, for output too long to be held whole: joined, the parts are ToJSON() or
+    // ToString(). A part is at most 4 MiB and lives until Sink returns. An exception from Sink
+    // ends the writing and passes on.
+    using TTextSink = std::function<void(StringView)>;
+    void WriteJSON(const TTextSink& Sink) const;
+    void WriteString(const TTextSink& Sink) const;
 
     // The node's class, for dispatch without virtual calls.
     TJSONKind Kind() const noexcept { return FKind; }

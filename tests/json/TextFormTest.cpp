@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 using namespace json;
 
@@ -153,43 +155,107 @@ TEST(TextForms, LongTextsAndLongOutputsAreWrittenWhole) {
                 json); // the writers' buffer, given back after the long text, serves again
 }
 
-// ToJSON asks for no room ahead of what it writes: a child process whose address space has room
-// for a long string, its JSON text and a few megabytes more, but not for six output units a
-// character, writes it.
-TEST(TextForms, ToJSONOfALongStringNeedsLittleMoreThanItsOutput) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer keeps address space of its own";
+#define JP_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer keeps address space of its own";
+#define JP_ADDRESS_SANITIZER 1
 #endif
 #endif
-    constexpr size_t kLength = size_t{40} << 20;
-    const auto node = std::make_unique<TJSONString>(String(kLength, u'a'));
+
+// Runs `work` in a child process whose address space may grow by `room` bytes beyond what it
+// holds at the start. Gives the child's exit code: 0 when work() answered true, 1 when it ran out
+// of memory, 2 when it answered false, 3 when no limit could be set.
+int InBoundedChild(size_t room, const std::function<bool()>& work) {
     std::fflush(nullptr);
     const pid_t child = fork();
-    ASSERT_NE(child, -1);
+    if (child == -1) return 3;
     if (child == 0) {
         long pages = 0;
         if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
             if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
             std::fclose(f);
         }
-        const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
-                            2 * kLength + (rlim_t{64} << 20);
-        const rlimit limit{room, room};
-        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + room;
+        const rlimit both{limit, limit};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &both) != 0) _exit(3);
         try {
-            const String json = node->ToJSON();
-            _exit(json.size() == kLength + 2 && json[1] == u'a' && json[kLength] == u'a' ? 0 : 2);
+            _exit(work() ? 0 : 2);
         } catch (const std::bad_alloc&) {
             _exit(1);
         }
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: out of memory, 2: a wrong text, 3: no limit set";
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 3;
+    return WEXITSTATUS(status);
+}
+
+// The writers ask for no room ahead of what they write: in a child process whose address space
+// has room for a long string's JSON text and a few megabytes more, but not for six output units
+// a character, ToJSON writes it; and WriteJSON writes a string of control characters, whose JSON
+// text is six times as long, in bounded parts without holding it whole.
+TEST(TextForms, LongStringsNeedLittleMoreThanTheirOutput) {
+#ifdef JP_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer keeps address space of its own";
+#endif
+    constexpr size_t kLength = size_t{40} << 20;
+    const auto plain = std::make_unique<TJSONString>(String(kLength, u'a'));
+    EXPECT_EQ(InBoundedChild(2 * kLength + (size_t{64} << 20),
+                             [&] {
+                                 const String json = plain->ToJSON();
+                                 return json.size() == kLength + 2 && json[1] == u'a' &&
+                                        json[kLength] == u'a';
+                             }),
+              0)
+        << "1: out of memory, 2: a wrong text, 3: no limit set";
+
+    const auto controls = std::make_unique<TJSONString>(String(kLength, u'\x01'));
+    EXPECT_EQ(InBoundedChild(size_t{64} << 20,
+                             [&] {
+                                 size_t units = 0;
+                                 bool escaped = true;
+                                 controls->WriteJSON([&](StringView part) {
+                                     units += part.size();
+                                     escaped &= part.size() < 6 || part.find(u"\\u0001") != StringView::npos;
+                                 });
+                                 return units == 6 * kLength + 2 && escaped;
+                             }),
+              0)
+        << "1: out of memory, 2: a wrong text, 3: no limit set";
+}
+
+// The parts a sink receives join to the text, each a bounded part of it; an exception from the
+// sink passes on, and the writers work as before afterwards.
+TEST(TextForms, SinksReceiveTheTextInParts) {
+    TJSONArray document;
+    for (int i = 0; i < 300; ++i) document.Add(Mixed(10000 + i));
+    for (const bool json : {true, false}) {
+        String joined;
+        size_t parts = 0, largest = 0;
+        const auto sink = [&](StringView part) {
+            joined += part;
+            ++parts;
+            largest = std::max(largest, part.size());
+        };
+        if (json)
+            document.WriteJSON(sink);
+        else
+            document.WriteString(sink);
+        EXPECT_TRUE(joined == (json ? document.ToJSON() : document.ToString())) << json;
+        EXPECT_GT(parts, 1u) << json;
+        EXPECT_LE(largest, size_t{2} << 20) << json;
+    }
+    int calls = 0;
+    EXPECT_THROW(document.WriteJSON([&](StringView) {
+        if (++calls == 2) throw std::runtime_error("disk full");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(TJSONString(u"\u00E9").ToJSON(), u"\"\\u00E9\"");
+    TJSONString small(u"x");
+    String once;
+    small.WriteJSON([&](StringView part) { once += part; });
+    EXPECT_EQ(once, u"\"x\"");
 }
 
 TEST(TextForms, EstimatedByteSizeAndToBytes) {
