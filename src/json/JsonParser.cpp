@@ -161,14 +161,9 @@ constexpr HexTable kHex;
 struct SimpleEscapeTable {
     char16_t unit[256];
     constexpr SimpleEscapeTable() : unit() {
-        unit['"'] = u'"';
-        unit['/'] = u'/';
-        unit['\\'] = u'\\';
-        unit['b'] = u'\b';
-        unit['f'] = u'\f';
-        unit['n'] = u'\n';
-        unit['r'] = u'\r';
-        unit['t'] = u'\t';
+        const char letters[] = "\"/\\bfnrt";
+        const char16_t units[] = u"\"/\\\b\f\n\r\t";
+        for (int i = 0; i < 8; ++i) unit[static_cast<uint8_t>(letters[i])] = units[i];
     }
 };
 constexpr SimpleEscapeTable kSimpleEscape;
@@ -348,7 +343,8 @@ bool ReadEscape(Cursor& c, TextScratch& text) {
         c.PassNonAscii();
         return false;
     }
-    if (c.end - ++c.pos < 4) return false;
+    ++c.pos;                             // past the 'u'
+    if (c.end - c.pos < 4) return false; // fewer than four bytes left
     unsigned unit = 0;
     for (int k = 0; k < 4; ++k, ++c.pos) {
         const int8_t digit = kHex.value[c.data[c.pos]];
@@ -473,7 +469,7 @@ enum class TNumberEnd : uint8_t {
     EndAfterMinus // the input ends right after a leading '-'
 };
 
-// Where a number ends and how: its text is data[p, end).
+// Where a number ends and how; its text runs from where the scan began up to `end`.
 struct TNumberScan {
     int32_t end;
     TNumberEnd how;
