@@ -574,6 +574,14 @@ void WriteDisplay(TextOutput& out, const TJSONAncestor* node) {
     }
 }
 
+// The walk of each form into a text output, one function each for the string result and the sink
+// alike: the writers are shaped for a single caller (with a second one the compiler inlines less
+// of them, which costs ToJSON about a tenth of its speed).
+[[gnu::noinline]] void WriteJsonText(TextOutput& out, const TJSONAncestor* root) { WriteBytes(out, root); }
+[[gnu::noinline]] void WriteDisplayText(TextOutput& out, const TJSONAncestor* root) {
+    WriteDisplay(out, root);
+}
+
 } // namespace
 
 int32_t TJSONAncestor::EstimatedByteSize() const {
@@ -594,25 +602,25 @@ int32_t TJSONAncestor::ToBytes(TBytes& Data, int32_t Offset) const {
 String TJSONAncestor::ToJSON() const {
     // The byte form, written straight as UTF-16 units (it is ASCII).
     TextOutput out(this, TMeasure::JsonForm);
-    WriteBytes(out, this);
+    WriteJsonText(out, this);
     return out.Take();
 }
 
 String TJSONAncestor::ToString() const {
     TextOutput out(this, TMeasure::DisplayForm);
-    WriteDisplay(out, this);
+    WriteDisplayText(out, this);
     return out.Take();
 }
 
 void TJSONAncestor::WriteJSON(const TTextSink& Sink) const {
     TextOutput out(this, TMeasure::JsonForm, &Sink);
-    WriteBytes(out, this);
+    WriteJsonText(out, this);
     out.Flush();
 }
 
 void TJSONAncestor::WriteString(const TTextSink& Sink) const {
     TextOutput out(this, TMeasure::DisplayForm, &Sink);
-    WriteDisplay(out, this);
+    WriteDisplayText(out, this);
     out.Flush();
 }
 
