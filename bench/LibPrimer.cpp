@@ -1,7 +1,7 @@
 // This project's library behind the benchmark interface, through its public API only.
 #include "BenchLibrary.h"
-#include "json/JsonNodePool.h"
 #include "json/JsonValue.h"
+#include "json/detail/JsonNodePool.h"
 
 #include <climits>
 #include <stdexcept>

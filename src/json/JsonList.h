@@ -6,7 +6,7 @@
 // never destroys what they point to.
 #pragma once
 
-#include "json/JsonNodePool.h"
+#include "json/detail/JsonNodePool.h"
 #include "rtl/Exceptions.h"
 
 #include <cstdint>
@@ -26,6 +26,7 @@ public:
     TJSONList(const TJSONList&) = delete;
     TJSONList& operator=(const TJSONList&) = delete;
 
+    // A list never holds more than 2^28 entries (Grow refuses more), so the count fits.
     int32_t Count() const noexcept { return static_cast<int32_t>(FCount); }
     T* begin() noexcept { return Data(); }
     T* end() noexcept { return Data() + FCount; }

@@ -5,7 +5,7 @@
 // returned to the system, so a block freed on another thread (and then reused there) always
 // stays valid memory. Why it is fast: allocation is a pop from a thread-local list or a bump
 // of a pointer, with no lock and no header per node.
-#include "json/JsonNodePool.h"
+#include "json/detail/JsonNodePool.h"
 
 #include <cstdint>
 #include <new>

@@ -10,58 +10,67 @@
 // no call is made per byte.
 #include "json/JsonParser.h"
 
-#include "json/JsonAccess.h"
 #include "json/JsonMessages.h"
+#include "json/detail/ByteScan.h"
+#include "json/detail/JsonAccess.h"
 #include "rtl/Format.h"
 #include "rtl/Utf8.h"
 
 #include <climits>
 #include <memory>
+#include <new>
 #include <type_traits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace json {
 
+using detail::IsDigit;
 using detail::TJsonAccess;
 
 // =============================================================================================
 // UTF-8 sequences
 // =============================================================================================
-namespace detail {
+namespace {
 
-int32_t ReadUtf8Sequence(const uint8_t* data, int32_t p, int32_t range, uint32_t& codePoint) {
+inline bool InRange(uint8_t b, uint8_t low, uint8_t high) { return b >= low && b <= high; }
+
+// The length of the well-formed UTF-8 sequence whose lead byte is at index p (below range), with
+// its code point; 0 when the sequence is malformed or cut by range.
+inline int32_t DecodeUtf8(const uint8_t* data, int32_t p, int32_t range, uint32_t& codePoint) noexcept {
     const uint8_t b = data[p];
-    int32_t n;
-    uint8_t lo = 0x80, hi = 0xBF; // the range allowed for the byte after the lead
-    if (b >= 0xC2 && b <= 0xDF) {
-        n = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        n = 3;
-        if (b == 0xE0) lo = 0xA0; // overlong below U+0800
-        if (b == 0xED) hi = 0x9F; // surrogates D800-DFFF
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        n = 4;
-        if (b == 0xF0) lo = 0x90; // overlong below U+10000
-        if (b == 0xF4) hi = 0x8F; // above U+10FFFF
-    } else {
-        throw EJSONException(rtl::Format(SUTF8InvalidHeaderByte, {p}));
-    }
-    if (n > range - p) throw EJSONException(rtl::Format(SUTF8Start, {p})); // p + n - 1 not below range
-    uint32_t cp = b & (0x7F >> n);
-    for (int32_t k = 1; k < n; ++k) {
+    const rtl::TUtf8Lead lead = rtl::Utf8Lead(b);
+    if (lead.Length == 0 || lead.Length > range - p) return 0;
+    if (!InRange(data[p + 1], lead.SecondLow, lead.SecondHigh)) return 0;
+    uint32_t cp = (rtl::Utf8LeadBits(b, lead.Length) << 6) | (data[p + 1] & 0x3F);
+    for (int32_t k = 2; k < lead.Length; ++k) {
         const uint8_t c = data[p + k];
-        if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF))
-            throw EJSONException(rtl::Format(SUTF8UnexpectedByte, {n, p + k}));
+        if (!rtl::IsUtf8Continuation(c)) return 0;
         cp = (cp << 6) | (c & 0x3F);
     }
     codePoint = cp;
+    return lead.Length;
+}
+
+// Raises the reader's error for the malformed sequence at index p: the lead byte is judged
+// first, then the length the lead announces, then the following bytes in order.
+[[noreturn, gnu::cold]] void RaiseMalformedUtf8(const uint8_t* data, int32_t p, int32_t range) {
+    const rtl::TUtf8Lead lead = rtl::Utf8Lead(data[p]);
+    if (lead.Length == 0) throw EJSONException(rtl::Format(SUTF8InvalidHeaderByte, {p}));
+    if (lead.Length > range - p) throw EJSONException(rtl::Format(SUTF8Start, {p}));
+    int32_t k = 1;
+    if (InRange(data[p + 1], lead.SecondLow, lead.SecondHigh))
+        for (k = 2; k < lead.Length && rtl::IsUtf8Continuation(data[p + k]);) ++k;
+    throw EJSONException(rtl::Format(SUTF8UnexpectedByte, {static_cast<int>(lead.Length), p + k}));
+}
+
+// The length and code point of the UTF-8 sequence at index p (below range); malformed UTF-8
+// raises EJSONException with the reader's messages.
+int32_t ReadUtf8Sequence(const uint8_t* data, int32_t p, int32_t range, uint32_t& codePoint) {
+    const int32_t n = DecodeUtf8(data, p, range, codePoint);
+    if (n == 0) RaiseMalformedUtf8(data, p, range);
     return n;
 }
 
-} // namespace detail
+} // namespace
 
 // =============================================================================================
 // TJSONByteReader
@@ -97,11 +106,12 @@ uint8_t TJSONByteReader::PeekByte() {
     if (FOffset < 0 || FOffset >= FRange || static_cast<size_t>(FOffset) >= FData.size()) return 0;
     const uint8_t b = FData[FOffset];
     if (!FIsUTF8 || b < 0x80) return b;
-    // Translate the character into the ASCII text of its escape.
+    // Translate the character into the ASCII text of its escape. A sequence ends within both the
+    // range and Data; the size is taken only when it is below FRange, so it fits 32 bits.
     uint32_t cp;
     const int32_t range =
-        static_cast<uint64_t>(FRange) < FData.size() ? FRange : static_cast<int32_t>(FData.size());
-    const int32_t n = detail::ReadUtf8Sequence(FData.data(), FOffset, range, cp);
+        FData.size() < static_cast<size_t>(FRange) ? static_cast<int32_t>(FData.size()) : FRange;
+    const int32_t n = ReadUtf8Sequence(FData.data(), FOffset, range, cp);
     auto put = [this](int at, uint32_t unit) {
         FUtf8data[at] = '\\';
         FUtf8data[at + 1] = 'u';
@@ -111,9 +121,9 @@ uint8_t TJSONByteReader::PeekByte() {
         put(0, cp);
         FUtf8length = 6;
     } else {
-        const uint32_t v = cp - 0x10000;
-        put(0, 0xD800 + (v >> 10));
-        put(6, 0xDC00 + (v & 0x3FF));
+        const rtl::TSurrogatePair pair = rtl::SplitSurrogatePair(cp);
+        put(0, pair.High);
+        put(6, pair.Low);
         FUtf8length = 12;
     }
     FUtf8offset = 0;
@@ -146,14 +156,17 @@ struct HexTable {
 };
 constexpr HexTable kHex;
 
-inline bool IsDigit(uint8_t b) { return static_cast<uint8_t>(b - '0') < 10; }
-struct WhitespaceTable {
-    bool is[256];
-    constexpr WhitespaceTable() : is() { is[0x20] = is[0x0A] = is[0x0D] = is[0x09] = true; }
+// The code unit of each escape that is one letter after the backslash; 0 for the other bytes
+// (no such escape stands for U+0000).
+struct SimpleEscapeTable {
+    char16_t unit[256];
+    constexpr SimpleEscapeTable() : unit() {
+        const char letters[] = "\"/\\bfnrt";
+        const char16_t units[] = u"\"/\\\b\f\n\r\t";
+        for (int i = 0; i < 8; ++i) unit[static_cast<uint8_t>(letters[i])] = units[i];
+    }
 };
-constexpr WhitespaceTable kWhitespace;
-
-inline bool IsJsonWhitespace(uint8_t b) { return kWhitespace.is[b]; }
+constexpr SimpleEscapeTable kSimpleEscape;
 
 // A growing buffer of UTF-16 units for the strings that need decoding, reused from one string
 // to the next during a parse.
@@ -222,10 +235,19 @@ struct Cursor {
 
     void Translate() {
         uint32_t cp;
-        const int32_t n = detail::ReadUtf8Sequence(data, pos, end, cp);
+        const int32_t n = ReadUtf8Sequence(data, pos, end, cp);
         pendingStart = pos;
         pos += n;
         pending = true;
+    }
+
+    // Moves past a non-ASCII character at pos, validating it (as a translation would); an ASCII
+    // byte stays where it is. For the failure offsets of strings.
+    void PassNonAscii() {
+        if (utf8 && data[pos] >= 0x80) {
+            uint32_t cp;
+            pos += ReadUtf8Sequence(data, pos, end, cp);
+        }
     }
 
     // A successful read ends before a character it only looked at.
@@ -233,8 +255,11 @@ struct Cursor {
     int32_t Failure() const { return -pos; }
 };
 
-// Attaches a new node to its parent at once, so a failed read leaves it in the partial tree:
-// a pair to its object, a value to its array, a name or then a value to its pair.
+// Attaches a new node to its parent at once, so a failed read leaves it in the partial tree: a
+// pair to its object, a value to its array, a name or then a value to its pair. This is what the
+// parents' AppendChild does; the parser does it here without the virtual call, and knows from the
+// node's class whether a pair may be getting its name. The node is freed should the parent's
+// list fail to grow.
 template <class Node> Node* Attach(TJSONAncestor* parent, Node* child) {
     std::unique_ptr<Node> guard(child);
     if constexpr (std::is_same_v<Node, TJSONPair>) {
@@ -254,32 +279,11 @@ template <class Node> Node* Attach(TJSONAncestor* parent, Node* child) {
     return guard.release();
 }
 
-// The offset of the first byte at or after pos that is not JSON whitespace (or end).
-inline int32_t SkipWhitespaceBytes(const uint8_t* data, int32_t pos, int32_t end) {
-    while (pos < end && IsJsonWhitespace(data[pos])) {
-        ++pos;
-#if defined(__SSE2__)
-        // Indented text has long runs of blanks: look at 16 bytes at a time once a run began.
-        // Why this is safe: each load lies within [pos, end).
-        while (end - pos >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-            const __m128i ws = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
-            const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(ws)) & 0xFFFFu;
-            if (other != 0) return pos + static_cast<int32_t>(__builtin_ctz(other));
-            pos += 16;
-        }
-#endif
-    }
-    return pos;
-}
-
 inline void SkipJsonWhitespace(Cursor& c) {
     // Most often the next byte is punctuation or a value's first character: nothing to do.
     if (c.pos < c.end && c.data[c.pos] > 0x20 && c.data[c.pos] < 0x80) return;
     if (c.pending) return;
-    c.pos = SkipWhitespaceBytes(c.data, c.pos, c.end);
+    c.pos = detail::SkipWhitespace(c.data, c.pos, c.end);
     if (c.pos < c.end && c.utf8 && c.data[c.pos] >= 0x80) [[unlikely]]
         c.Translate();
 }
@@ -290,184 +294,152 @@ int32_t ReadJsonValue(Cursor& c, TJSONAncestor* parent, int depth);
 // Strings
 // ---------------------------------------------------------------------------------------------
 
-// Offset of the first byte at or after pos that ends a plain run: '"', '\\', or (in UTF-8 mode)
-// a byte from 0x80 up; `end` when there is none.
-inline int32_t ScanPlainRun(const uint8_t* data, int32_t pos, int32_t end, bool utf8) {
-#if defined(__SSE2__)
-    // Why this is safe: every 16-byte load lies within [pos, end), which is inside the input.
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    while (end - pos >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)));
-        if (utf8) mask |= _mm_movemask_epi8(v);
-        if (mask != 0) return pos + __builtin_ctz(static_cast<unsigned>(mask));
-        pos += 16;
-    }
-#endif
-    for (; pos < end; ++pos) {
-        const uint8_t b = data[pos];
-        if (b == '"' || b == '\\' || (utf8 && b >= 0x80)) return pos;
-    }
-    return end;
-}
-
-// Decodes the UTF-8 character at data[p] (p below end) into w; returns its length in bytes and
-// sets `units` to 1 or 2. Common two- and three-byte characters are decoded here; the others,
-// and every malformed sequence (which raises), go through the full reader.
+// Decodes the UTF-8 character at data[p] (p below end) into w and returns its length in bytes,
+// setting `units` to 1 or 2; 0 for malformed UTF-8, with nothing written. The common two- and
+// three-byte characters are decoded here directly.
 inline int32_t DecodeCharacter(const uint8_t* data, int32_t p, int32_t end, char16_t* w, int& units) {
     const uint8_t b = data[p];
-    if (b >= 0xC2 && b <= 0xDF && end - p > 1 && (data[p + 1] & 0xC0) == 0x80) {
+    const rtl::TUtf8Lead lead = rtl::Utf8Lead(b);
+    if (lead.Length == 2 && end - p > 1 && InRange(data[p + 1], lead.SecondLow, lead.SecondHigh)) {
         w[0] = static_cast<char16_t>(((b & 0x1F) << 6) | (data[p + 1] & 0x3F));
         units = 1;
         return 2;
     }
-    if (b >= 0xE1 && b <= 0xEF && b != 0xED && end - p > 2 && (data[p + 1] & 0xC0) == 0x80 &&
-        (data[p + 2] & 0xC0) == 0x80) {
+    if (lead.Length == 3 && end - p > 2 && InRange(data[p + 1], lead.SecondLow, lead.SecondHigh) &&
+        rtl::IsUtf8Continuation(data[p + 2])) {
         w[0] = static_cast<char16_t>(((b & 0x0F) << 12) | ((data[p + 1] & 0x3F) << 6) | (data[p + 2] & 0x3F));
         units = 1;
         return 3;
     }
     uint32_t cp;
-    const int32_t n = detail::ReadUtf8Sequence(data, p, end, cp);
+    const int32_t n = DecodeUtf8(data, p, end, cp);
+    if (n == 0) return 0;
     if (cp < 0x10000) {
         w[0] = static_cast<char16_t>(cp);
         units = 1;
     } else {
-        cp -= 0x10000;
-        w[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
-        w[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        const rtl::TSurrogatePair pair = rtl::SplitSurrogatePair(cp);
+        w[0] = pair.High;
+        w[1] = pair.Low;
         units = 2;
     }
     return n;
 }
 
-// Reads the text of a string after its opening quote into `text`. Returns the read result.
-int32_t ReadStringText(Cursor& c, TJSONTextBuffer& text) {
+// Reads the escape whose backslash is at c.pos into `text` and moves past it. False for a
+// malformed escape, with c.pos where a byte-at-a-time reader fails: after the backslash when the
+// input ends there, after the 'u' when fewer than four bytes follow it, at the first byte of a \u
+// escape that is no hexadecimal digit, or at a byte after the backslash that starts no escape;
+// at either of the last two, a non-ASCII character is validated and passed.
+bool ReadEscape(Cursor& c, TextScratch& text) {
+    if (++c.pos >= c.end) return false;
+    const uint8_t e = c.data[c.pos];
+    if (const char16_t unit = kSimpleEscape.unit[e]; unit != 0) {
+        text.Push(unit);
+        ++c.pos;
+        return true;
+    }
+    if (e != 'u') {
+        c.PassNonAscii();
+        return false;
+    }
+    ++c.pos;                             // past the 'u'
+    if (c.end - c.pos < 4) return false; // fewer than four bytes left
+    unsigned unit = 0;
+    for (int k = 0; k < 4; ++k, ++c.pos) {
+        const int8_t digit = kHex.value[c.data[c.pos]];
+        if (digit < 0) {
+            c.PassNonAscii();
+            return false;
+        }
+        unit = unit * 16 + static_cast<unsigned>(digit);
+    }
+    text.Push(static_cast<char16_t>(unit));
+    return true;
+}
+
+// Decodes the run of non-ASCII characters at c.pos into `text`, each as one code unit or a
+// surrogate pair, and moves past it. Malformed UTF-8 raises, after the characters before it.
+void ReadNonAsciiRun(Cursor& c, TextScratch& text) {
     const uint8_t* data = c.data;
-    int32_t runStart = c.pos;
-    bool decoding = false; // the text is being collected in c.scratch
+    do {
+        // Up to 15 characters per check of the room (each gives at most two units).
+        char16_t* w = text.Reserve(32);
+        char16_t* const batchEnd = w + 30;
+        do {
+            int units;
+            const int32_t n = DecodeCharacter(data, c.pos, c.end, w, units);
+            if (n == 0) {
+                text.Commit(w);
+                RaiseMalformedUtf8(data, c.pos, c.end);
+            }
+            c.pos += n;
+            w += units;
+        } while (w < batchEnd && c.pos < c.end && data[c.pos] >= 0x80);
+        text.Commit(w);
+    } while (c.pos < c.end && data[c.pos] >= 0x80);
+}
 
-    // Stores what was read so far (also when a failure or an exception ends the string). The run
-    // is taken into the scratch text once, so that calling it again stores the same text.
-    auto finish = [&](int32_t runEnd) {
-        if (!decoding) {
-            text.Assign8(data + runStart, static_cast<size_t>(runEnd - runStart));
+// The text of a string that needs decoding, collected in the cursor's scratch buffer. It guards
+// the read of the string: unless the read completes, its destructor stores what was read so far
+// as the string's text (at a syntax error, and when malformed UTF-8 or lack of memory raises), so
+// that the member a failed TJSONObject::Parse leaves holds the characters before the fault.
+class DecodedText {
+public:
+    DecodedText(TextScratch& scratch, TJSONTextBuffer& text) : FScratch(scratch), FText(text) {
+        FScratch.Clear();
+    }
+    ~DecodedText() {
+        if (FComplete) return;
+        try {
+            FText.Assign(FScratch.View());
+        } catch (const std::bad_alloc&) {
+            // The read has failed already; without memory for the partial text the string keeps
+            // the empty text it was made with.
+        }
+    }
+    DecodedText(const DecodedText&) = delete;
+    DecodedText& operator=(const DecodedText&) = delete;
+
+    TextScratch& Units() noexcept { return FScratch; }
+    // The closing quotation mark was read: the text is complete and stored now.
+    void Complete() {
+        FText.Assign(FScratch.View());
+        FComplete = true;
+    }
+
+private:
+    TextScratch& FScratch;
+    TJSONTextBuffer& FText;
+    bool FComplete = false;
+};
+
+// Reads the rest of a string whose plain characters run from c.pos to `stop`, which holds a
+// backslash or (in UTF-8 mode) a non-ASCII character, or is the end of the input. Returns the read
+// result. Kept out of the common path, whose code stays small.
+[[gnu::noinline]] int32_t ReadStringText(Cursor& c, TJSONTextBuffer& text, int32_t stop) {
+    if (stop >= c.end) {
+        // Unterminated, a syntax error; the plain characters read are the text.
+        text.Assign8Within(c.data + c.pos, static_cast<size_t>(stop - c.pos), c.readableEnd);
+        c.pos = stop;
+        return c.Failure();
+    }
+    DecodedText decoded(c.scratch, text);
+    for (;;) {
+        decoded.Units().AppendWidened(c.data + c.pos, static_cast<size_t>(stop - c.pos));
+        c.pos = stop;
+        if (stop >= c.end) return c.Failure(); // the string must be closed before the input ends
+        const uint8_t b = c.data[stop];
+        if (b == '"') {
+            decoded.Complete();
+            return ++c.pos;
+        }
+        if (b == '\\') {
+            if (!ReadEscape(c, decoded.Units())) return c.Failure();
         } else {
-            c.scratch.AppendWidened(data + runStart, static_cast<size_t>(runEnd - runStart));
-            runStart = runEnd;
-            text.Assign(c.scratch.View());
+            ReadNonAsciiRun(c, decoded.Units());
         }
-    };
-    auto startDecoding = [&](int32_t runEnd) {
-        if (!decoding) {
-            decoding = true;
-            c.scratch.Clear();
-        }
-        c.scratch.AppendWidened(data + runStart, static_cast<size_t>(runEnd - runStart));
-    };
-
-    try {
-        for (;;) {
-            const int32_t p = ScanPlainRun(data, c.pos, c.end, c.utf8);
-            if (p >= c.end) {
-                // Unterminated: the string must be closed before the input ends.
-                c.pos = c.end;
-                finish(c.end);
-                return c.Failure();
-            }
-            const uint8_t b = data[p];
-            if (b == '"') {
-                finish(p);
-                c.pos = p + 1;
-                return c.pos;
-            }
-            startDecoding(p);
-            if (b == '\\') {
-                c.pos = p + 1;
-                runStart = c.pos;
-                if (c.pos >= c.end) {
-                    finish(c.pos);
-                    return c.Failure();
-                }
-                const uint8_t e = data[c.pos];
-                char16_t unit;
-                switch (e) {
-                case '"': unit = u'"'; break;
-                case '/': unit = u'/'; break;
-                case '\\': unit = u'\\'; break;
-                case 'b': unit = u'\b'; break;
-                case 'f': unit = u'\f'; break;
-                case 'n': unit = u'\n'; break;
-                case 'r': unit = u'\r'; break;
-                case 't': unit = u'\t'; break;
-                case 'u': {
-                    ++c.pos;
-                    if (c.end - c.pos <= 3) { // fewer than four bytes left
-                        runStart = c.pos;
-                        finish(c.pos);
-                        return c.Failure();
-                    }
-                    unsigned v = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        const uint8_t d = data[c.pos + k];
-                        if (kHex.value[d] < 0) {
-                            // Not four hexadecimal digits: a syntax error at the offending byte
-                            // (past it when it is a non-ASCII character, which is validated).
-                            c.pos += k;
-                            runStart = c.pos;
-                            finish(c.pos);
-                            if (c.utf8 && d >= 0x80) {
-                                uint32_t cp;
-                                c.pos += detail::ReadUtf8Sequence(data, c.pos, c.end, cp);
-                            }
-                            return c.Failure();
-                        }
-                        v = v * 16 + static_cast<unsigned>(kHex.value[d]);
-                    }
-                    c.pos += 3; // the last digit is consumed below
-                    unit = static_cast<char16_t>(v);
-                    break;
-                }
-                default:
-                    // Any other character after a backslash; a non-ASCII one is validated first.
-                    finish(c.pos);
-                    if (c.utf8 && e >= 0x80) {
-                        uint32_t cp;
-                        c.pos += detail::ReadUtf8Sequence(data, c.pos, c.end, cp);
-                    }
-                    return c.Failure();
-                }
-                c.scratch.Push(unit);
-                ++c.pos;
-                runStart = c.pos;
-            } else {
-                // A run of non-ASCII characters in UTF-8 mode: each one code unit or a pair.
-                c.pos = p;
-                runStart = p;
-                do {
-                    // Up to 15 characters per check of the room (each gives at most two units).
-                    char16_t* w = c.scratch.Reserve(32);
-                    char16_t* const batchEnd = w + 30;
-                    try {
-                        do {
-                            int units;
-                            c.pos += DecodeCharacter(data, c.pos, c.end, w, units);
-                            w += units;
-                        } while (w < batchEnd && c.pos < c.end && data[c.pos] >= 0x80);
-                    } catch (...) {
-                        c.scratch.Commit(w); // keep the characters decoded before the bad one
-                        runStart = c.pos;
-                        throw;
-                    }
-                    c.scratch.Commit(w);
-                    runStart = c.pos;
-                } while (c.pos < c.end && data[c.pos] >= 0x80);
-            }
-        }
-    } catch (...) {
-        finish(runStart);
-        throw;
+        stop = detail::SkipStringRun(c.data, c.pos, c.end, c.utf8);
     }
 }
 
@@ -477,150 +449,79 @@ int32_t ReadJsonString(Cursor& c, TJSONAncestor* parent) {
     if (c.Empty()) return c.Failure();
     auto* s = Attach(parent, TJsonAccess::NewEmptyString());
     // The common case: plain characters up to the closing quotation mark, copied at once.
-    const int32_t close = ScanPlainRun(c.data, c.pos, c.end, c.utf8);
-    if (close < c.end && c.data[close] == '"') {
-        TJsonAccess::Text(s).Assign8Within(c.data + c.pos, static_cast<size_t>(close - c.pos), c.readableEnd);
-        c.pos = close + 1;
+    const int32_t stop = detail::SkipStringRun(c.data, c.pos, c.end, c.utf8);
+    if (stop < c.end && c.data[stop] == '"') [[likely]] {
+        TJsonAccess::Text(s).Assign8Within(c.data + c.pos, static_cast<size_t>(stop - c.pos), c.readableEnd);
+        c.pos = stop + 1;
         return c.pos;
     }
-    return ReadStringText(c, TJsonAccess::Text(s));
-}
-
-// The offset of the first byte at or after pos that is not a decimal digit (or end).
-inline int32_t DigitRun(const uint8_t* data, int32_t pos, int32_t end) {
-#if defined(__SSE2__)
-    // Why this is safe: each load lies within [pos, end).
-    while (end - pos >= 16) {
-        const __m128i d =
-            _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)), _mm_set1_epi8('0'));
-        const __m128i digit =
-            _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
-        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFFu;
-        if (other != 0) return pos + static_cast<int32_t>(__builtin_ctz(other));
-        pos += 16;
-    }
-#endif
-    while (pos < end && IsDigit(data[pos])) ++pos;
-    return pos;
+    return ReadStringText(c, TJsonAccess::Text(s), stop);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Numbers: the text is every byte accepted, as it stands in the input; nothing is converted.
 // ---------------------------------------------------------------------------------------------
-int32_t ReadNumberText(Cursor& c, TJSONNumber* number) {
-    const uint8_t* data = c.data;
-    const int32_t start = c.pos;
-    // After a non-ASCII character was looked at, pos is past it and the text ends before it.
-    auto done = [&](int32_t r) {
-        const int32_t textEnd = c.pending ? c.pendingStart : c.pos;
-        TJsonAccess::Text(number).Assign8Within(data + start, static_cast<size_t>(textEnd - start),
-                                                c.readableEnd, true);
-        return r;
-    };
-    auto ended = [&] { return c.pos >= c.end; };
-    auto digitRun = [&] { c.pos = DigitRun(data, c.pos, c.end); };
 
-    if (data[c.pos] == '-') {
-        ++c.pos;
-        if (ended()) return done(-1);
-        if (!IsDigit(c.Peek())) return done(c.Failure());
-    }
-    if (data[c.pos] == '0') {
-        ++c.pos;
-        if (ended()) return done(c.pos);
-        if (IsDigit(c.Peek())) return done(c.Failure()); // no leading zeros
-    } else {
-        digitRun();
-        if (ended()) return done(c.pos);
-    }
-    // Fraction and exponent digit runs: at least one digit; the input may end right after one.
-    auto fractionOrExponentDigits = [&]() -> bool {
-        // The exponent's sign position looked at a non-ASCII character: it reads as a backslash,
-        // so no digit follows (the bytes after the character are not this number's).
-        if (c.pending) return false;
-        const int32_t first = c.pos;
-        digitRun();
-        if (c.pos == first) {
-            c.Peek();
-            return false;
-        }
-        return true;
-    };
-    auto exponent = [&]() -> int32_t {
-        ++c.pos;
-        if (ended()) return done(c.Failure());
-        const uint8_t sign = c.Peek();
-        if (sign == '+' || sign == '-') {
-            ++c.pos;
-            if (ended()) return done(c.Failure());
-        }
-        if (!fractionOrExponentDigits()) return done(c.Failure());
-        if (ended()) return done(c.pos);
-        c.Peek();
-        return done(c.Success());
-    };
+// How a number ends.
+enum class TNumberEnd : uint8_t {
+    Complete,     // a well-formed number
+    SyntaxError,  // a byte, or the end of the input, where the grammar needs another
+    EndAfterMinus // the input ends right after a leading '-'
+};
 
-    uint8_t b = c.Peek();
-    if (b == '.') {
-        ++c.pos;
-        if (ended()) return done(c.Failure());
-        if (!fractionOrExponentDigits()) return done(c.Failure());
-        if (ended()) return done(c.pos);
-        b = c.Peek();
-        if (b == 'e' || b == 'E') return exponent();
-        return done(c.Success());
-    }
-    if (b == 'e' || b == 'E') return exponent();
-    return done(c.Success());
-}
+// Where a number ends and how; its text runs from where the scan began up to `end`.
+struct TNumberScan {
+    int32_t end;
+    TNumberEnd how;
+};
 
-// The end of a complete, well-formed number starting at p, followed by the end of the input or
-// an ASCII byte (one that needs no translation); -1 for anything else, which the step by step
-// reader above handles with its exact results.
-inline int32_t ScanPlainNumber(const uint8_t* data, int32_t p, int32_t end, bool utf8) {
-    if (data[p] == '-' && ++p >= end) return -1;
+// The number grammar: -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?, read from data[p],
+// which is '-' or a digit. Every byte that decides a step is looked at exactly where a
+// byte-at-a-time reader looks at it, so the number ends where that reader's would.
+inline TNumberScan ScanNumber(const uint8_t* data, int32_t p, int32_t end) {
+    if (data[p] == '-') {
+        if (++p == end) return {p, TNumberEnd::EndAfterMinus};
+        if (!IsDigit(data[p])) return {p, TNumberEnd::SyntaxError};
+    }
     if (data[p] == '0') {
-        ++p;
+        if (++p < end && IsDigit(data[p])) return {p, TNumberEnd::SyntaxError}; // no leading zeros
     } else {
-        if (!IsDigit(data[p])) return -1;
-        p = DigitRun(data, p + 1, end);
+        p = detail::SkipDigits(data, p + 1, end);
     }
     if (p < end && data[p] == '.') {
-        const int32_t first = ++p;
-        p = DigitRun(data, p, end);
-        if (p == first) return -1;
+        if (++p == end || !IsDigit(data[p])) return {p, TNumberEnd::SyntaxError};
+        p = detail::SkipDigits(data, p + 1, end);
     }
     if (p < end && (data[p] == 'e' || data[p] == 'E')) {
         if (++p < end && (data[p] == '+' || data[p] == '-')) ++p;
-        const int32_t first = p;
-        p = DigitRun(data, p, end);
-        if (p == first) return -1;
+        if (p == end || !IsDigit(data[p])) return {p, TNumberEnd::SyntaxError};
+        p = detail::SkipDigits(data, p + 1, end);
     }
-    if (p < end && (IsDigit(data[p]) || (utf8 && data[p] >= 0x80)))
-        return -1; // "01", or a character to translate
-    return p;
+    return {p, TNumberEnd::Complete};
+}
+
+// The read result of a number that did not end plainly: at a syntax error, at the end of the
+// input after a minus sign, or before a non-ASCII character, which a byte-at-a-time reader has
+// translated by then (so it is translated here, after the number's text is stored: malformed
+// UTF-8 raises with the number holding the characters before it).
+[[gnu::noinline]] int32_t UnusualNumberEnd(Cursor& c, TNumberEnd how) {
+    if (how == TNumberEnd::EndAfterMinus)
+        // -1, not the negated offset: the byte-at-a-time reader answers so for input that ends
+        // right after the minus sign, and TJSONObject::Parse hands it on unchanged (JsonParser.h).
+        return -1;
+    if (c.pos < c.end && c.utf8 && c.data[c.pos] >= 0x80) c.Translate();
+    return how == TNumberEnd::Complete ? c.Success() : c.Failure();
 }
 
 int32_t ReadJsonNumber(Cursor& c, TJSONAncestor* parent) {
     auto* number = Attach(parent, new TJSONNumber());
-    const int32_t start = c.pos;
-    // The common case in one pass; anything unusual is read step by step.
-    if (!c.pending) {
-        const int32_t end = ScanPlainNumber(c.data, start, c.end, c.utf8);
-        if (end > 0) {
-            TJsonAccess::Text(number).Assign8Within(c.data + start, static_cast<size_t>(end - start),
-                                                    c.readableEnd, true);
-            c.pos = end;
-            return end;
-        }
-    }
-    try {
-        return ReadNumberText(c, number);
-    } catch (...) {
-        // Malformed UTF-8 after the number: it keeps the characters read before.
-        TJsonAccess::Text(number).Assign8(c.data + start, static_cast<size_t>(c.pos - start));
-        throw;
-    }
+    const TNumberScan scan = ScanNumber(c.data, c.pos, c.end);
+    TJsonAccess::Text(number).Assign8Within(c.data + c.pos, static_cast<size_t>(scan.end - c.pos),
+                                            c.readableEnd, true);
+    c.pos = scan.end;
+    if (scan.how == TNumberEnd::Complete && (c.pos >= c.end || c.data[c.pos] < 0x80)) [[likely]]
+        return c.pos;
+    return UnusualNumberEnd(c, scan.how);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -797,6 +698,7 @@ TJSONValue* ParseRoot(const uint8_t* data, size_t size, int32_t offset, int32_t 
     return TJsonAccess::TakeFirst(&holder);
 }
 
+// The end index of the whole of Data; -1, which reads nothing, for Data beyond 32-bit offsets.
 int32_t WholeLength(size_t size) { return size > INT32_MAX ? -1 : static_cast<int32_t>(size); }
 
 } // namespace

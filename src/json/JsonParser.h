@@ -22,7 +22,11 @@
 //   never taken as a complete document.
 // - A failed TJSONObject::Parse removes an incomplete last member (one lacking its name or its
 //   value) at every level, so an object never holds such a pair; the members read before stay.
-// - Entry points given offsets outside Data read nothing: nil, or -1 from Parse.
+// - A number read to the end of the input right after its leading '-' gives the read result -1
+//   (not the negated offset), so Parse returns -1 for it.
+// - Entry points given offsets outside Data read nothing: nil, or -1 from Parse. Offsets are
+//   32-bit: the entry points without an end index read nothing from Data longer than 2^31 - 1
+//   bytes (nil, or -1 from Parse).
 #pragma once
 
 #include "json/JsonValue.h"
@@ -68,13 +72,5 @@ private:
     int32_t FUtf8offset = 0;
     int32_t FUtf8length = 0;
 };
-
-namespace detail {
-
-// Validates the UTF-8 sequence whose lead byte is at index p (below range) and returns the
-// number of bytes n and the code point; raises EJSONException with the reader's messages.
-int32_t ReadUtf8Sequence(const uint8_t* data, int32_t p, int32_t range, uint32_t& codePoint);
-
-} // namespace detail
 
 } // namespace json

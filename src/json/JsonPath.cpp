@@ -5,7 +5,10 @@
 #include "json/JsonExceptions.h"
 #include "json/JsonMessages.h"
 #include "json/JsonValue.h"
+#include "rtl/Exceptions.h"
 #include "rtl/IntConv.h"
+
+#include <climits>
 
 namespace json {
 
@@ -59,7 +62,18 @@ TJSONValue* WalkPath(TJSONValue* root, StringView APath) {
 // ---------------------------------------------------------------------------------------------
 // TJSONPathParser
 // ---------------------------------------------------------------------------------------------
-TJSONPathParser::TJSONPathParser(StringView APath) : FPath(APath) {}
+namespace {
+
+// Positions in a path are 32-bit: a path is checked before it is copied, so that every position
+// up to one past its end fits (and the casts of its size and of offsets in it cannot truncate).
+StringView CheckedPath(StringView APath) {
+    if (APath.size() > size_t{INT32_MAX} - 2) rtl::RaiseArgumentOutOfRange();
+    return APath;
+}
+
+} // namespace
+
+TJSONPathParser::TJSONPathParser(StringView APath) : FPath(CheckedPath(APath)) {}
 
 void TJSONPathParser::SetToken(TToken AToken, String AName) {
     FToken = AToken;

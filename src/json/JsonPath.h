@@ -37,6 +37,8 @@ public:
         Error       // malformed: a path ending in a dot (no exception), or a part that raised
     };
 
+    // Positions are 32-bit: a path of 2^31 - 2 code units or more raises
+    // EArgumentOutOfRangeException ("Argument out of range") before anything is read.
     explicit TJSONPathParser(StringView APath);
 
     // Reads the next token, sets it and returns its kind. A malformed part raises

@@ -2,19 +2,18 @@
 // and the JSON text form (ToJSON).
 //
 // One recursive walk per form, dispatching on the node's kind with a switch (no virtual call per
-// node), writing straight into its output: ToJSON writes the escaped bytes once into a growing
-// buffer instead of building the display form and a six-bytes-per-character scratch buffer.
-#include "json/JsonAccess.h"
-#include "json/JsonBytes.h"
+// node), writing straight into its output: ToJSON writes the escaped text once into a reused
+// buffer instead of building the display form and a six-bytes-per-character scratch buffer. A
+// text is escaped in slices, and room is asked for one slice at a time, so the memory a form
+// needs follows what it has written, never six times a long string ahead of it.
 #include "json/JsonValue.h"
+#include "json/detail/ByteScan.h"
+#include "json/detail/JsonAccess.h"
+#include "json/detail/JsonBytes.h"
 
 #include <climits>
 #include <cstring>
 #include <memory>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace json {
 
@@ -87,56 +86,15 @@ template <class W, class Unit> inline void CopyRun(W* d, const Unit* s, size_t n
     }
 }
 
-// The length of the run of units from p (at most n) that are written as themselves.
-inline size_t PlainRun(const uint8_t* p, size_t n) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Plain bytes are 0x20-0x7F but for '"', '/' and '\\'; as signed bytes, both control
-    // characters and bytes from 0x80 up are below 0x20.
-    const __m128i space = _mm_set1_epi8(0x20);
-    const __m128i quote = _mm_set1_epi8('"'), solidus = _mm_set1_epi8('/'), backslash = _mm_set1_epi8('\\');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, quote)),
-                         _mm_or_si128(_mm_cmpeq_epi8(v, solidus), _mm_cmpeq_epi8(v, backslash)));
-        if (const int mask = _mm_movemask_epi8(special)) return i + static_cast<size_t>(__builtin_ctz(mask));
-    }
-#endif
-    while (i < n && kEscape.code[p[i]] == 0) ++i;
-    return i;
-}
+// The most bytes one code unit escapes to (\uXXXX).
+constexpr size_t kMaxEscape = 6;
 
-inline size_t PlainRun(const char16_t* p, size_t n) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Units 0x20-0x7F: (u - 0x20) below 0x60 unsigned, compared signed after flipping the top bit.
-    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i low = _mm_set1_epi16(0x20);
-    const __m128i limit = _mm_set1_epi16(static_cast<short>(0x8060));
-    const __m128i quote = _mm_set1_epi16('"'), solidus = _mm_set1_epi16('/'),
-                  backslash = _mm_set1_epi16('\\');
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i inRange = _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, low), bias), limit);
-        const __m128i escaped =
-            _mm_or_si128(_mm_cmpeq_epi16(v, quote),
-                         _mm_or_si128(_mm_cmpeq_epi16(v, solidus), _mm_cmpeq_epi16(v, backslash)));
-        const __m128i special = _mm_or_si128(_mm_andnot_si128(inRange, _mm_set1_epi16(-1)), escaped);
-        if (const int mask = _mm_movemask_epi8(special))
-            return i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
-    }
-#endif
-    while (i < n && p[i] < 0x80 && kEscape.code[p[i]] == 0) ++i;
-    return i;
-}
-
-// Escapes n units into w, which has room for 6 * n bytes; returns the end. Runs of plain units
-// are copied whole.
+// Escapes n units into w, which has room for kMaxEscape * n units; returns the end. Runs of plain
+// units are copied whole.
 template <class W, class Unit> W* EscapeUnits(W* w, const Unit* p, size_t n) {
     size_t i = 0;
     while (i < n) {
-        const size_t run = PlainRun(p + i, n - i);
+        const size_t run = detail::PlainOutputRun(p + i, n - i);
         CopyRun(w, p + i, run);
         w += run;
         i += run;
@@ -157,17 +115,97 @@ template <class W, class Unit> W* EscapeUnits(W* w, const Unit* p, size_t n) {
 // The exact number of bytes n units escape to.
 template <class Unit> size_t EscapedLength(const Unit* p, size_t n) {
     size_t len = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned u = p[i];
+    size_t i = 0;
+    while (i < n) {
+        const size_t run = detail::PlainOutputRun(p + i, n - i);
+        len += run;
+        i += run;
+        if (i == n) break;
+        const unsigned u = p[i++];
         const uint8_t e = u < 0x100 ? kEscape.code[u] : 'u';
-        len += e == 0 ? 1 : e == 'u' ? 6 : 2;
+        len += e == 'u' ? kMaxEscape : 2;
     }
     return len;
+}
+
+template <class Unit> bool IsAscii(const Unit* p, size_t n) {
+    bool ascii = true;
+    for (size_t i = 0; i < n; ++i) ascii &= p[i] < 0x80;
+    return ascii;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lengths
+// ---------------------------------------------------------------------------------------------
+
+// What TextLength measures: the bound of EstimatedByteSize, or the exact length of a form.
+enum class TMeasure { Estimate, JsonForm, DisplayForm };
+
+bool IsComplete(const TJSONAncestor* node) {
+    if (node->Kind() != TJSONKind::Pair) return true;
+    const auto* pair = static_cast<const TJSONPair*>(node);
+    return pair->JsonString() != nullptr && pair->JsonValue() != nullptr;
+}
+
+// The walks below write an incomplete pair as nothing, and a container's entries with a comma
+// between each two: these lengths follow them.
+template <TMeasure M> int64_t TextLength(const TJSONAncestor* node) {
+    switch (node->Kind()) {
+    case TJSONKind::PlainString: {
+        const TJSONTextBuffer& text = TJsonAccess::Text(static_cast<const TJSONString*>(node));
+        if (text.IsNull()) return M == TMeasure::DisplayForm ? 0 : 4;
+        if constexpr (M == TMeasure::Estimate) return static_cast<int64_t>(kMaxEscape * text.Length()) + 2;
+        return text.Visit([](const auto* p, size_t n) {
+            if constexpr (M == TMeasure::JsonForm) {
+                return static_cast<int64_t>(EscapedLength(p, n)) + 2;
+            } else {
+                size_t quotes = 0;
+                for (size_t i = 0; i < n; ++i) quotes += p[i] == u'"';
+                return static_cast<int64_t>(n + quotes) + 2;
+            }
+        });
+    }
+    case TJSONKind::Number:
+        // The length of the text, which is ASCII; should AddChar have put another character in it,
+        // the byte form escapes that character, and the lengths count the escape.
+        return TJsonAccess::Text(static_cast<const TJSONString*>(node)).Visit([](const auto* p, size_t n) {
+            if (M == TMeasure::DisplayForm || IsAscii(p, n)) return static_cast<int64_t>(n);
+            return static_cast<int64_t>(EscapedLength(p, n));
+        });
+    case TJSONKind::Bool:
+    case TJSONKind::True:
+    case TJSONKind::False: return TJsonAccess::BoolValue(static_cast<const TJSONBool*>(node)) ? 4 : 5;
+    case TJSONKind::Null: return 4;
+    case TJSONKind::Pair: {
+        const auto* pair = static_cast<const TJSONPair*>(node);
+        if (!IsComplete(pair)) return 0;
+        return TextLength<M>(pair->JsonString()) + 1 + TextLength<M>(pair->JsonValue());
+    }
+    case TJSONKind::Object: {
+        const auto& members = TJsonAccess::Members(static_cast<const TJSONObject*>(node));
+        if (members.Count() == 0) return 2;
+        int64_t sum = 1;
+        for (const TJSONPair* p : members) sum += TextLength<M>(p) + 1;
+        return sum;
+    }
+    case TJSONKind::Array: {
+        const auto& elements = TJsonAccess::Elements(static_cast<const TJSONArray*>(node));
+        if (elements.Count() == 0) return 2;
+        int64_t sum = 1;
+        for (const TJSONValue* v : elements) sum += TextLength<M>(v) + 1;
+        return sum;
+    }
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Outputs
 // ---------------------------------------------------------------------------------------------
+
+// Texts are written in slices of this many code units at most: the room asked for at once is a
+// slice's worst case, whatever the length of the text.
+constexpr size_t kSlice = 4096;
 
 // The caller's buffer of ToBytes: writes are checked against its end.
 class FixedBytes {
@@ -187,57 +225,116 @@ private:
     uint8_t* FEnd;
 };
 
-// A growing buffer of output units. The writers keep one per thread and reuse it, so that a
-// document's text is written without growing from scratch (and faulting in fresh pages) on every
-// call; a buffer grown beyond kKeptCapacity is given back after the call.
-template <class U> class GrowingBuffer {
+// The output of the text forms. Units are written into a buffer that each thread keeps from call
+// to call, so that a document's text is written without growing from scratch (and faulting in
+// fresh pages) every time; the writer holds it while it writes and gives it back at the end,
+// unless it grew beyond kKeptCapacity (a sink given the buffer's text meanwhile finds it taken and
+// writes with a buffer of its own). A text longer than kMaxBuffered units moves into its result
+// in parts: the first time the buffer would grow beyond that, the exact length of the whole text
+// is measured and the result made at that size; from then on each full buffer is appended to it.
+// So a long text costs its result and a bounded buffer, never a second whole copy. With a sink,
+// each buffer of kKeptCapacity units goes to the sink instead, and nothing is kept.
+class TextOutput {
 public:
-    using Unit = U;
+    using Unit = char16_t;
+    TextOutput(const TJSONAncestor* root, TMeasure form, const TJSONAncestor::TTextSink* sink = nullptr)
+        : FRoot(root), FForm(form), FSink(sink) {
+        Kept& kept = ThreadKept();
+        FData = std::move(kept.data);
+        FPos = FData.get();
+        FEnd = FPos + kept.capacity;
+        kept.capacity = 0;
+    }
+    ~TextOutput() {
+        if (Capacity() > kKeptCapacity) return;
+        Kept& kept = ThreadKept();
+        kept.capacity = Capacity();
+        kept.data = std::move(FData);
+    }
+    TextOutput(const TextOutput&) = delete;
+    TextOutput& operator=(const TextOutput&) = delete;
+
     bool HasRoom(size_t) const { return true; }
-    Unit* Reserve(size_t n) {
-        if (static_cast<size_t>(FEnd - FPos) < n) Grow(n);
+    char16_t* Reserve(size_t n) {
+        if (static_cast<size_t>(FEnd - FPos) < n) [[unlikely]]
+            MakeRoom(n);
         return FPos;
     }
-    void Commit(Unit* end) { FPos = end; }
-    const Unit* Data() const { return FData.get(); }
-    size_t Size() const { return static_cast<size_t>(FPos - FData.get()); }
+    void Commit(char16_t* end) { FPos = end; }
 
-    // Starts a new text; gives back an oversized buffer left by an earlier call.
-    void Reset() {
-        if (static_cast<size_t>(FEnd - FData.get()) > kKeptCapacity) {
-            FData.reset();
-            FEnd = nullptr;
-        }
+    // Hands what is left to the sink.
+    void Flush() {
+        if (Size() != 0) (*FSink)(StringView(FData.get(), Size()));
         FPos = FData.get();
     }
 
-private:
-    static constexpr size_t kKeptCapacity = (size_t{4} << 20) / sizeof(Unit);
+    // The whole text written.
+    String Take() {
+        if (!FMovedOut) return String(FData.get(), Size());
+        FResult.append(FData.get(), Size());
+        return std::move(FResult);
+    }
 
-    [[gnu::noinline]] void Grow(size_t n) {
+private:
+    static constexpr size_t kKeptCapacity = (size_t{4} << 20) / sizeof(char16_t);
+    static constexpr size_t kMaxBuffered = size_t{8} << 20;
+
+    // The buffer a thread keeps between calls.
+    struct Kept {
+        std::unique_ptr<char16_t[]> data;
+        size_t capacity = 0;
+    };
+    static Kept& ThreadKept() {
+        thread_local Kept kept;
+        return kept;
+    }
+
+    size_t Size() const { return static_cast<size_t>(FPos - FData.get()); }
+    size_t Capacity() const { return static_cast<size_t>(FEnd - FData.get()); }
+
+    [[gnu::noinline]] void MakeRoom(size_t n) {
+        const size_t limit = FSink != nullptr ? kKeptCapacity : kMaxBuffered;
+        if (Size() != 0 && Size() + n > limit) {
+            if (FSink != nullptr)
+                Flush();
+            else
+                MoveOut();
+        }
+        if (static_cast<size_t>(FEnd - FPos) >= n) return;
+        // Twice the capacity up to the limit, or more when n asks for it.
         const size_t size = Size();
-        size_t capacity = static_cast<size_t>(FEnd - FData.get()) * 2;
+        size_t capacity = Capacity() * 2 < limit ? Capacity() * 2 : limit;
         if (capacity < size + n) capacity = size + n;
         if (capacity < 4096) capacity = 4096;
-        std::unique_ptr<Unit[]> data(new Unit[capacity]);
-        if (size != 0) std::memcpy(data.get(), FData.get(), size * sizeof(Unit));
+        std::unique_ptr<char16_t[]> data(new char16_t[capacity]);
+        if (size != 0) std::memcpy(data.get(), FData.get(), size * sizeof(char16_t));
         FData = std::move(data);
         FPos = FData.get() + size;
         FEnd = FData.get() + capacity;
     }
 
-    std::unique_ptr<Unit[]> FData;
-    Unit* FPos = nullptr;
-    Unit* FEnd = nullptr;
-};
+    // Moves the buffer's text into the result, which is made at the length of the whole text the
+    // first time.
+    void MoveOut() {
+        if (!FMovedOut) {
+            const int64_t length = FForm == TMeasure::JsonForm ? TextLength<TMeasure::JsonForm>(FRoot)
+                                                               : TextLength<TMeasure::DisplayForm>(FRoot);
+            FResult.reserve(static_cast<size_t>(length));
+            FMovedOut = true;
+        }
+        FResult.append(FData.get(), Size());
+        FPos = FData.get();
+    }
 
-// The per-thread output buffers of ToJSON and ToString. A writer that is itself interrupted
-// by nothing (the walk calls no user code) can share them safely.
-template <class Unit> GrowingBuffer<Unit>& ThreadBuffer() {
-    thread_local GrowingBuffer<Unit> buffer;
-    buffer.Reset();
-    return buffer;
-}
+    std::unique_ptr<char16_t[]> FData;
+    char16_t* FPos;
+    char16_t* FEnd;
+    const TJSONAncestor* FRoot;
+    TMeasure FForm;
+    const TJSONAncestor::TTextSink* FSink;
+    bool FMovedOut = false;
+    String FResult;
+};
 
 template <class Out, class Unit> void PutChars(Out& out, const char* s, size_t n) {
     Unit* w = out.Reserve(n);
@@ -251,25 +348,51 @@ template <class Out, class Unit> void PutUnit(Out& out, Unit c) {
     out.Commit(w + 1);
 }
 
-bool IsComplete(const TJSONAncestor* node) {
-    if (node->Kind() != TJSONKind::Pair) return true;
-    const auto* pair = static_cast<const TJSONPair*>(node);
-    return pair->JsonString() != nullptr && pair->JsonValue() != nullptr;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The byte form
 // ---------------------------------------------------------------------------------------------
-constexpr size_t kMaxInlineText = 13;
+
+// n units escaped, with the opening and the closing quotation mark as asked. The room asked for
+// is the worst case, or the exact length when a fixed buffer is close to full.
+template <class Out, class Unit>
+void PutEscapedSlice(Out& out, const Unit* p, size_t n, bool open, bool close) {
+    const size_t marks = size_t{open} + size_t{close};
+    size_t need = kMaxEscape * n + marks;
+    if (!out.HasRoom(need)) need = EscapedLength(p, n) + marks;
+    auto* w = out.Reserve(need);
+    if (open) *w++ = '"';
+    w = EscapeUnits(w, p, n);
+    if (close) *w++ = '"';
+    out.Commit(w);
+}
+
+// A text longer than a slice, a slice at a time. A fixed buffer is checked for the whole text
+// before any of it is written.
+template <class Out, class Unit>
+[[gnu::noinline]] void PutEscapedLong(Out& out, const Unit* p, size_t n, bool quoted) {
+    if (!out.HasRoom(kMaxEscape * n + 2)) out.Reserve(EscapedLength(p, n) + (quoted ? 2 : 0));
+    for (size_t i = 0; i < n; i += kSlice) {
+        const size_t m = n - i < kSlice ? n - i : kSlice;
+        PutEscapedSlice(out, p + i, m, quoted && i == 0, quoted && i + m == n);
+    }
+}
+
+// n units escaped, in quotation marks when quoted.
+template <class Out, class Unit> void PutEscaped(Out& out, const Unit* p, size_t n, bool quoted) {
+    if (n <= kSlice) [[likely]]
+        PutEscapedSlice(out, p, n, quoted, quoted);
+    else
+        PutEscapedLong(out, p, n, quoted);
+}
 
 // A string's bytes: quotation marks around its escaped text, or null for the null string.
 template <class Out> inline void WriteStringBytes(Out& out, const TJSONTextBuffer& text) {
     const uint8_t* p;
     size_t n;
     if (text.InlineBytes(p, n)) {
-        // A short text held inline: at most 13 units, whose worst case is asked for at once
-        // unless the caller's buffer is close to full.
-        size_t need = 6 * kMaxInlineText + 2;
+        // A short text held inline, whose worst case is asked for at once unless the caller's
+        // buffer is close to full.
+        size_t need = kMaxEscape * TJSONTextBuffer::kInline8Max + 2;
         if (!out.HasRoom(need)) need = EscapedLength(p, n) + 2;
         auto* w = out.Reserve(need);
         *w++ = '"';
@@ -282,14 +405,24 @@ template <class Out> inline void WriteStringBytes(Out& out, const TJSONTextBuffe
         PutChars<Out, typename Out::Unit>(out, "null", 4);
         return;
     }
-    text.Visit([&out](const auto* units, size_t count) {
-        size_t need = 6 * count + 2;
-        if (!out.HasRoom(need)) need = EscapedLength(units, count) + 2;
-        auto* w = out.Reserve(need);
-        *w++ = '"';
-        w = EscapeUnits(w, units, count);
-        *w++ = '"';
-        out.Commit(w);
+    text.Visit([&out](const auto* units, size_t count) { PutEscaped(out, units, count, true); });
+}
+
+// A number's bytes: its text, which is ASCII; anything else in it (only AddChar can put it
+// there) is escaped so that the byte form stays 7-bit.
+template <class Out> void WriteNumberBytes(Out& out, const TJSONTextBuffer& text) {
+    text.Visit([&out](const auto* p, size_t n) {
+        if (!IsAscii(p, n)) {
+            PutEscaped(out, p, n, false);
+            return;
+        }
+        if (n > kSlice && !out.HasRoom(n)) out.Reserve(n); // a fixed buffer: checked for the whole text first
+        for (size_t i = 0; i < n; i += kSlice) {
+            const size_t m = n - i < kSlice ? n - i : kSlice;
+            auto* w = out.Reserve(m);
+            for (size_t k = 0; k < m; ++k) w[k] = static_cast<typename Out::Unit>(p[i + k]);
+            out.Commit(w + m);
+        }
     });
 }
 
@@ -313,20 +446,7 @@ template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
         WriteStringBytes(out, TJsonAccess::Text(static_cast<const TJSONString*>(node)));
         return;
     case TJSONKind::Number:
-        // A number text is ASCII; anything else in it (only AddChar can put it there) is escaped
-        // so that the byte form stays 7-bit.
-        TJsonAccess::Text(static_cast<const TJSONString*>(node)).Visit([&out](const auto* p, size_t n) {
-            bool ascii = true;
-            for (size_t i = 0; i < n; ++i) ascii &= p[i] < 0x80;
-            const size_t need = ascii ? n : EscapedLength(p, n);
-            auto* w = out.Reserve(need);
-            if (ascii) {
-                for (size_t i = 0; i < n; ++i) w[i] = static_cast<typename Out::Unit>(p[i]);
-                out.Commit(w + n);
-            } else {
-                out.Commit(EscapeUnits(w, p, n));
-            }
-        });
+        WriteNumberBytes(out, TJsonAccess::Text(static_cast<const TJSONString*>(node)));
         return;
     case TJSONKind::Bool:
     case TJSONKind::True:
@@ -371,129 +491,108 @@ template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
     }
 }
 
-int64_t Estimate(const TJSONAncestor* node) {
-    switch (node->Kind()) {
-    case TJSONKind::PlainString: {
-        const TJSONTextBuffer& text = TJsonAccess::Text(static_cast<const TJSONString*>(node));
-        return text.IsNull() ? 4 : 6 * static_cast<int64_t>(text.Length()) + 2;
-    }
-    case TJSONKind::Number:
-        // The length of the text, which is ASCII; should AddChar have put another character in it,
-        // ToBytes escapes that character, and the estimate counts the escape so as to stay a bound.
-        return TJsonAccess::Text(static_cast<const TJSONString*>(node)).Visit([](const auto* p, size_t n) {
-            for (size_t i = 0; i < n; ++i)
-                if (p[i] >= 0x80) return static_cast<int64_t>(EscapedLength(p, n));
-            return static_cast<int64_t>(n);
-        });
-    case TJSONKind::Bool:
-    case TJSONKind::True:
-    case TJSONKind::False: return TJsonAccess::BoolValue(static_cast<const TJSONBool*>(node)) ? 4 : 5;
-    case TJSONKind::Null: return 4;
-    case TJSONKind::Pair: {
-        const auto* pair = static_cast<const TJSONPair*>(node);
-        if (!IsComplete(pair)) return 0;
-        return Estimate(pair->JsonString()) + 1 + Estimate(pair->JsonValue());
-    }
-    case TJSONKind::Object: {
-        const auto& members = TJsonAccess::Members(static_cast<const TJSONObject*>(node));
-        if (members.Count() == 0) return 2;
-        int64_t sum = 1;
-        for (const TJSONPair* p : members) sum += Estimate(p) + 1;
-        return sum;
-    }
-    case TJSONKind::Array: {
-        const auto& elements = TJsonAccess::Elements(static_cast<const TJSONArray*>(node));
-        if (elements.Count() == 0) return 2;
-        int64_t sum = 1;
-        for (const TJSONValue* v : elements) sum += Estimate(v) + 1;
-        return sum;
-    }
-    }
-    return 0;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The display form
 // ---------------------------------------------------------------------------------------------
-using DisplayOut = GrowingBuffer<char16_t>;
 
-void WriteDisplay(DisplayOut& out, const TJSONAncestor* node) {
+// A string's text with '"' escaped, in quotation marks, a slice at a time.
+template <class Unit> void PutDisplayString(TextOutput& out, const Unit* p, size_t n) {
+    size_t i = 0;
+    do {
+        const size_t m = n - i < kSlice ? n - i : kSlice;
+        char16_t* w = out.Reserve(2 * m + 2);
+        if (i == 0) *w++ = u'"';
+        for (size_t k = i; k < i + m; ++k) {
+            const char16_t c = p[k];
+            if (c == u'"') *w++ = u'\\';
+            *w++ = c;
+        }
+        i += m;
+        if (i == n) *w++ = u'"';
+        out.Commit(w);
+    } while (i < n);
+}
+
+void WriteDisplay(TextOutput& out, const TJSONAncestor* node) {
     switch (node->Kind()) {
     case TJSONKind::PlainString: {
         const TJSONTextBuffer& text = TJsonAccess::Text(static_cast<const TJSONString*>(node));
         if (text.IsNull()) return;
-        text.Visit([&out](const auto* p, size_t n) {
-            char16_t* w = out.Reserve(2 * n + 2);
-            *w++ = u'"';
-            for (size_t i = 0; i < n; ++i) {
-                const char16_t c = p[i];
-                if (c == u'"') *w++ = u'\\';
-                *w++ = c;
-            }
-            *w++ = u'"';
-            out.Commit(w);
-        });
+        text.Visit([&out](const auto* p, size_t n) { PutDisplayString(out, p, n); });
         return;
     }
     case TJSONKind::Number:
         TJsonAccess::Text(static_cast<const TJSONString*>(node)).Visit([&out](const auto* p, size_t n) {
-            char16_t* w = out.Reserve(n);
-            for (size_t i = 0; i < n; ++i) w[i] = p[i];
-            out.Commit(w + n);
+            for (size_t i = 0; i < n;) {
+                const size_t m = n - i < kSlice ? n - i : kSlice;
+                char16_t* w = out.Reserve(m);
+                for (size_t k = 0; k < m; ++k) w[k] = p[i + k];
+                out.Commit(w + m);
+                i += m;
+            }
         });
         return;
     case TJSONKind::Bool:
     case TJSONKind::True:
     case TJSONKind::False:
         if (TJsonAccess::BoolValue(static_cast<const TJSONBool*>(node)))
-            PutChars<DisplayOut, char16_t>(out, "true", 4);
+            PutChars<TextOutput, char16_t>(out, "true", 4);
         else
-            PutChars<DisplayOut, char16_t>(out, "false", 5);
+            PutChars<TextOutput, char16_t>(out, "false", 5);
         return;
-    case TJSONKind::Null: PutChars<DisplayOut, char16_t>(out, "null", 4); return;
+    case TJSONKind::Null: PutChars<TextOutput, char16_t>(out, "null", 4); return;
     case TJSONKind::Pair: {
         const auto* pair = static_cast<const TJSONPair*>(node);
         if (!IsComplete(pair)) return;
         WriteDisplay(out, pair->JsonString());
-        PutUnit<DisplayOut, char16_t>(out, u':');
+        PutUnit<TextOutput, char16_t>(out, u':');
         WriteDisplay(out, pair->JsonValue());
         return;
     }
     case TJSONKind::Object: {
-        PutUnit<DisplayOut, char16_t>(out, u'{');
+        PutUnit<TextOutput, char16_t>(out, u'{');
         bool first = true;
         for (const TJSONPair* p : TJsonAccess::Members(static_cast<const TJSONObject*>(node))) {
-            if (!first) PutUnit<DisplayOut, char16_t>(out, u',');
+            if (!first) PutUnit<TextOutput, char16_t>(out, u',');
             first = false;
             WriteDisplay(out, p);
         }
-        PutUnit<DisplayOut, char16_t>(out, u'}');
+        PutUnit<TextOutput, char16_t>(out, u'}');
         return;
     }
     case TJSONKind::Array: {
-        PutUnit<DisplayOut, char16_t>(out, u'[');
+        PutUnit<TextOutput, char16_t>(out, u'[');
         bool first = true;
         for (const TJSONValue* v : TJsonAccess::Elements(static_cast<const TJSONArray*>(node))) {
-            if (!first) PutUnit<DisplayOut, char16_t>(out, u',');
+            if (!first) PutUnit<TextOutput, char16_t>(out, u',');
             first = false;
             WriteDisplay(out, v);
         }
-        PutUnit<DisplayOut, char16_t>(out, u']');
+        PutUnit<TextOutput, char16_t>(out, u']');
         return;
     }
     }
+}
+
+// The walk of each form into a text output, one function each for the string result and the sink
+// alike: the writers are shaped for a single caller (with a second one the compiler inlines less
+// of them, which costs ToJSON about a tenth of its speed).
+[[gnu::noinline]] void WriteJsonText(TextOutput& out, const TJSONAncestor* root) { WriteBytes(out, root); }
+[[gnu::noinline]] void WriteDisplayText(TextOutput& out, const TJSONAncestor* root) {
+    WriteDisplay(out, root);
 }
 
 } // namespace
 
 int32_t TJSONAncestor::EstimatedByteSize() const {
-    const int64_t n = Estimate(this);
+    const int64_t n = TextLength<TMeasure::Estimate>(this);
     return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
 int32_t TJSONAncestor::ToBytes(TBytes& Data, int32_t Offset) const {
     if (Offset < 0 || static_cast<size_t>(Offset) > Data.size()) rtl::RaiseArgumentOutOfRange();
-    // The result is a 32-bit offset: bytes from index 2^31 up are out of range like the end.
+    // The result is a 32-bit offset: bytes from index 2^31 up are out of range like the end, so
+    // the cast below cannot truncate.
     const size_t room = Data.size() < size_t{INT32_MAX} ? Data.size() : size_t{INT32_MAX};
     FixedBytes out(Data.data() + Offset, Data.data() + room);
     WriteBytes(out, this);
@@ -502,15 +601,27 @@ int32_t TJSONAncestor::ToBytes(TBytes& Data, int32_t Offset) const {
 
 String TJSONAncestor::ToJSON() const {
     // The byte form, written straight as UTF-16 units (it is ASCII).
-    auto& out = ThreadBuffer<char16_t>();
-    WriteBytes(out, this);
-    return String(out.Data(), out.Size());
+    TextOutput out(this, TMeasure::JsonForm);
+    WriteJsonText(out, this);
+    return out.Take();
 }
 
 String TJSONAncestor::ToString() const {
-    auto& out = ThreadBuffer<char16_t>();
-    WriteDisplay(out, this);
-    return String(out.Data(), out.Size());
+    TextOutput out(this, TMeasure::DisplayForm);
+    WriteDisplayText(out, this);
+    return out.Take();
+}
+
+void TJSONAncestor::WriteJSON(const TTextSink& Sink) const {
+    TextOutput out(this, TMeasure::JsonForm, &Sink);
+    WriteJsonText(out, this);
+    out.Flush();
+}
+
+void TJSONAncestor::WriteString(const TTextSink& Sink) const {
+    TextOutput out(this, TMeasure::DisplayForm, &Sink);
+    WriteDisplayText(out, this);
+    out.Flush();
 }
 
 } // namespace json

@@ -1,14 +1,11 @@
 // The compact text buffer: choosing the storage, appending, and reading back.
 #include "json/JsonTextBuffer.h"
 
-#include "json/JsonNodePool.h"
+#include "json/detail/ByteScan.h"
+#include "json/detail/JsonNodePool.h"
 
 #include <cstdlib>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <new>
 
 namespace json {
@@ -41,21 +38,6 @@ inline __m128i NibbleCodes(__m128i v) {
     return _mm_or_si128(_mm_andnot_si128(letter, low), _mm_and_si128(letter, letterCode));
 }
 
-// The mask of the 16 characters that are in the alphabet.
-inline unsigned InAlphabet(__m128i v) {
-    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-    const __m128i digit =
-        _mm_and_si128(_mm_cmpgt_epi8(d, _mm_set1_epi8(-1)), _mm_cmplt_epi8(d, _mm_set1_epi8(10)));
-    const __m128i dot = _mm_cmpeq_epi8(v, _mm_set1_epi8('.'));
-    const __m128i minus = _mm_cmpeq_epi8(v, _mm_set1_epi8('-'));
-    const __m128i plus = _mm_cmpeq_epi8(v, _mm_set1_epi8('+'));
-    const __m128i lowerE = _mm_cmpeq_epi8(v, _mm_set1_epi8('e'));
-    const __m128i upperE = _mm_cmpeq_epi8(v, _mm_set1_epi8('E'));
-    const __m128i ok = _mm_or_si128(_mm_or_si128(digit, dot),
-                                    _mm_or_si128(_mm_or_si128(minus, plus), _mm_or_si128(lowerE, upperE)));
-    return static_cast<unsigned>(_mm_movemask_epi8(ok));
-}
-
 // Two codes a 16-bit lane: low | high << 4.
 inline __m128i PairCodes(__m128i code) {
     return _mm_or_si128(_mm_and_si128(code, _mm_set1_epi16(0x00FF)),
@@ -65,10 +47,10 @@ inline __m128i PairCodes(__m128i code) {
 // Packs the n (14 to 26) characters at p two a byte; 32 bytes from p may be read. Unless the
 // caller knows them to be a number text, false when one of the n is outside the alphabet.
 inline bool PackNibbles32(const uint8_t* p, size_t n, bool check, uint64_t& low, uint64_t& high) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i a = detail::Load16(p);
+    const __m128i b = detail::Load16(p + 16);
     if (check) {
-        const uint32_t valid = InAlphabet(a) | (InAlphabet(b) << 16);
+        const uint32_t valid = detail::NumberTextBits(a) | (detail::NumberTextBits(b) << 16);
         const uint32_t needed = (1u << n) - 1;
         if ((valid & needed) != needed) return false;
     }

@@ -15,7 +15,7 @@
 // block's address and the length. The buffer is not copyable: nodes are cloned explicitly.
 #pragma once
 
-#include "json/JsonBytes.h"
+#include "json/detail/JsonBytes.h"
 #include "rtl/Strings.h"
 
 #include <cstring>
@@ -60,6 +60,9 @@ public:
     // Back to the null state, releasing any heap block.
     void SetNull() noexcept;
 
+    // The most code units a text held inline one byte a unit has (what InlineBytes gives).
+    static constexpr size_t kInline8Max = 13;
+
     // The text when it is held inline one byte a unit (the common short text), else false.
     bool InlineBytes(const uint8_t*& p, size_t& n) const noexcept {
         if (Mode() != kInline8) return false;
@@ -96,8 +99,7 @@ public:
 
 private:
     enum : uint8_t { kNull = 0, kInline8 = 1, kNibble = 2, kInline16 = 3, kHeap8 = 4, kHeap16 = 5 };
-    static constexpr size_t kPayload = 13;
-    static constexpr size_t kInline8Max = kPayload;
+    static constexpr size_t kPayload = kInline8Max;
     static constexpr size_t kNibbleMax = kPayload * 2;
     static constexpr size_t kInline16Max = kPayload / 2;
     static constexpr size_t kHeapHeader = 8; // capacity (uint32), then padding to keep units aligned

@@ -55,6 +55,11 @@ TJSONTargetCategory TargetCategory(const rtl::TTypeInfo* ATypeInfo) {
 }
 
 bool ConvertTextTo(StringView AText, const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue) {
+    return ConvertTextTo(AText, ATypeInfo, AValue, rtl::FormatSettings());
+}
+
+bool ConvertTextTo(StringView AText, const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue,
+                   const rtl::TFormatSettings& ABooleanFormat) {
     using C = TJSONTargetCategory;
     AValue = rtl::TValue();
     switch (TargetCategory(ATypeInfo)) {
@@ -84,7 +89,7 @@ bool ConvertTextTo(StringView AText, const rtl::TTypeInfo* ATypeInfo, rtl::TValu
         if (AText.size() != 1) return false;
         AValue = rtl::TValue::From<String>(String(AText));
         return true;
-    case C::Boolean: AValue = rtl::TValue::From<bool>(rtl::StrToBool(AText)); return true;
+    case C::Boolean: AValue = rtl::TValue::From<bool>(rtl::StrToBool(AText, ABooleanFormat)); return true;
     case C::PlainFloat:
         AValue = rtl::TValue::From<long double>(rtl::StrToExtended(AText, JsonNumberFormat()));
         return true;
@@ -118,6 +123,15 @@ bool TJSONString::ConvertTo(const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue
     case TJSONTargetCategory::Class: AValue = rtl::TValue::From<const TJSONValue*>(this); return true;
     case TJSONTargetCategory::Unsupported: return false;
     default: return ConvertTextTo(FStrBuffer.ToString(), ATypeInfo, AValue); // the null string reads as ''
+    }
+}
+
+bool TJSONNumber::ConvertTo(const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue) const {
+    AValue = rtl::TValue();
+    switch (TargetCategory(ATypeInfo)) {
+    case TJSONTargetCategory::Class: AValue = rtl::TValue::From<const TJSONValue*>(this); return true;
+    case TJSONTargetCategory::Unsupported: return false;
+    default: return ConvertTextTo(FStrBuffer.ToString(), ATypeInfo, AValue, JsonNumberFormat());
     }
 }
 

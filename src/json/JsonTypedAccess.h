@@ -27,6 +27,7 @@
 
 #include "json/JsonExceptions.h"
 #include "json/JsonValue.h"
+#include "rtl/FormatSettings.h"
 #include "rtl/TypeInfo.h"
 #include "rtl/Value.h"
 
@@ -59,6 +60,10 @@ TJSONTargetCategory TargetCategory(const rtl::TTypeInfo* ATypeInfo);
 // unsupported types); a text that cannot be read raises the reader's error (EConvertError,
 // rtl::EDateTimeException).
 bool ConvertTextTo(StringView AText, const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue);
+// As above, with the number format a boolean target reads a number in: a number node's text is
+// JSON and is read with JsonNumberFormat for every target, a string's text in the user's locale.
+bool ConvertTextTo(StringView AText, const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue,
+                   const rtl::TFormatSettings& ABooleanFormat);
 
 namespace detail {
 // EJSONException "Conversion from %0:s to %1:s is not supported".

@@ -1,9 +1,9 @@
 // The value model: construction, lookup, detaching, copying and destruction of nodes.
 #include "json/JsonValue.h"
 
-#include "json/JsonAccess.h"
-#include "json/JsonNodePool.h"
 #include "json/JsonNumber.h"
+#include "json/detail/JsonAccess.h"
+#include "json/detail/JsonNodePool.h"
 #include "rtl/FloatConv.h"
 #include "rtl/IntConv.h"
 

@@ -27,6 +27,7 @@
 #include "rtl/Strings.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -94,6 +95,13 @@ public:
     String ToString() const override;
     // The JSON text form: the byte form as a string (pure ASCII).
     String ToJSON() const;
+    // The JSON text form and the display form handed to Sink in consecutive parts as they are
+    // written, for output too long to be held whole: joined, the parts are ToJSON() or
+    // ToString(). A part is at most 4 MiB and lives until Sink returns. An exception from Sink
+    // ends the writing and passes on.
+    using TTextSink = std::function<void(StringView)>;
+    void WriteJSON(const TTextSink& Sink) const;
+    void WriteString(const TTextSink& Sink) const;
 
     // The node's class, for dispatch without virtual calls.
     TJSONKind Kind() const noexcept { return FKind; }
@@ -103,7 +111,11 @@ public:
 
 protected:
     explicit TJSONAncestor(TJSONKind kind) noexcept : FKind(kind) {}
-    // The parser's hook: attaches a child being read (see each container).
+    // Attaches a child while a tree is built top-down, each node handed to its parent as soon as
+    // it is made and filled afterwards, so that a failed build leaves a partial tree its root
+    // owns. Containers and pairs adopt the child (see each); values ignore it. The parser builds
+    // its trees by this rule but applies it itself, without a virtual call per node (Attach in
+    // JsonParser.cpp).
     virtual void AppendChild(TJSONAncestor* Child) = 0;
 
     bool FOwned = true;
@@ -205,6 +217,9 @@ public:
 protected:
     // The text exactly as given (Clone keeps "1.50" as it is).
     explicit TJSONNumber(const String& Value);
+    // As a string's text, except that a boolean target reads it with JsonNumberFormat too: the
+    // text is JSON, so [0.5] is true under every locale.
+    bool ConvertTo(const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue) const override;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -288,7 +303,8 @@ public:
     String ClassName() const override { return u"TJSONPair"; }
 
 protected:
-    // While the name is absent the child becomes the name; afterwards, the value.
+    // While the name is absent the child becomes the name; afterwards, the value (replacing
+    // without destroying).
     void AppendChild(TJSONAncestor* Child) override;
 
 private:
@@ -389,6 +405,7 @@ public:
     static int32_t HexToDecimal(uint8_t Value) noexcept;
 
 protected:
+    // Appends the child, a pair, without checks.
     void AppendChild(TJSONAncestor* Child) override;
     // The path walk shared with TJSONArray (JsonPath.cpp).
     TJSONValue* ResolvePath(StringView APath) const override;
@@ -451,6 +468,7 @@ public:
 protected:
     // Detaches element 0 and returns it; an empty array raises "Argument out of range".
     TJSONValue* TakeFirst();
+    // Appends the child, a value, without checks.
     void AppendChild(TJSONAncestor* Child) override;
     // The path walk shared with TJSONObject (JsonPath.cpp).
     TJSONValue* ResolvePath(StringView APath) const override;

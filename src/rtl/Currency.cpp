@@ -35,7 +35,7 @@ bool TryStrToCurr(StringView s, Currency& value, const TFormatSettings& fs) {
     if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
 
     std::string digits; // the significant digits, leading zeros dropped
-    long fractionDigits = 0;
+    int64_t fractionDigits = 0;
     bool anyDigit = false, seenSeparator = false;
     for (; i < n; ++i) {
         const char16_t c = s[i];
@@ -50,14 +50,19 @@ bool TryStrToCurr(StringView s, Currency& value, const TFormatSettings& fs) {
         }
     }
     if (!anyDigit) return false;
-    long exponent = 0;
+    // The exponent stops counting once it reaches kExponentCap. No text holds that many digits,
+    // so with the fraction's digits taken off, such an exponent still puts every digit beyond the
+    // range (or, negative, below the last decimal) exactly as the whole exponent would: the
+    // result is the same range error or zero.
+    constexpr int64_t kExponentCap = 100'000'000'000'000'000;
+    int64_t exponent = 0;
     if (i < n && (s[i] == u'e' || s[i] == u'E')) {
         ++i;
         bool expNegative = false;
         if (i < n && (s[i] == u'+' || s[i] == u'-')) expNegative = s[i++] == u'-';
         const size_t first = i;
         for (; i < n && s[i] >= u'0' && s[i] <= u'9'; ++i)
-            if (exponent < 100000) exponent = exponent * 10 + (s[i] - u'0');
+            if (exponent < kExponentCap) exponent = exponent * 10 + (s[i] - u'0');
         if (i == first) return false;
         if (expNegative) exponent = -exponent;
     }
@@ -66,17 +71,19 @@ bool TryStrToCurr(StringView s, Currency& value, const TFormatSettings& fs) {
     const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
     uint64_t raw = 0;
     if (!digits.empty()) {
-        // The amount is digits × 10^shift ten-thousandths; a negative shift cuts digits off.
-        const long shift = exponent - fractionDigits + 4;
-        const long kept = static_cast<long>(digits.size()) + shift;
+        // The amount is digits × 10^shift ten-thousandths; a negative shift cuts digits off. The
+        // counts are 64-bit and each far below 2^62, so `shift` and `kept` are exact.
+        const int64_t count = static_cast<int64_t>(digits.size());
+        const int64_t shift = exponent - fractionDigits + 4;
+        const int64_t kept = count + shift;
         if (kept > 19) return false;
-        for (long d = 0; d < kept; ++d) {
+        for (int64_t d = 0; d < kept; ++d) {
             const unsigned digit =
-                d < static_cast<long>(digits.size()) ? static_cast<unsigned>(digits[d] - '0') : 0u;
+                d < count ? static_cast<unsigned>(digits[static_cast<size_t>(d)] - '0') : 0u;
             if (!PushDigit(raw, digit, limit)) return false;
         }
-        if (kept >= 0 && kept < static_cast<long>(digits.size())) {
-            const char first = digits[kept];
+        if (kept >= 0 && kept < count) {
+            const char first = digits[static_cast<size_t>(kept)];
             bool beyondHalf = false;
             for (size_t d = static_cast<size_t>(kept) + 1; d < digits.size() && !beyondHalf; ++d)
                 beyondHalf = digits[d] != '0';

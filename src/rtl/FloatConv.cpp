@@ -83,15 +83,14 @@ struct NumberText {
 };
 
 bool NormalizeNumber(StringView s, char16_t separator, NumberText& out, bool& negative,
-                     long& decimalExponent) {
+                     int64_t& decimalExponent) {
     size_t i = 0, n = s.size();
     while (i < n && s[i] == u' ') ++i;
     while (n > i && s[n - 1] == u' ') --n;
     negative = false;
     if (i < n && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
-    int digits = 0, leadingIntDigits = 0;
+    int64_t digits = 0, leadingIntDigits = 0, zerosAfterPoint = 0;
     bool seenSeparator = false, seenNonZero = false;
-    long zerosAfterPoint = 0;
     for (; i < n; ++i) {
         const char16_t c = s[i];
         if (c >= u'0' && c <= u'9') {
@@ -108,7 +107,10 @@ bool NormalizeNumber(StringView s, char16_t separator, NumberText& out, bool& ne
         }
     }
     if (digits == 0) return false;
-    long exponent = 0;
+    // The exponent stops counting at kExponentCap, beyond the digits any text holds, so that it
+    // still outweighs the zeros after the point as the whole exponent would.
+    constexpr int64_t kExponentCap = 100'000'000'000'000'000;
+    int64_t exponent = 0;
     if (i < n && (s[i] == u'e' || s[i] == u'E')) {
         out.push_back('e');
         ++i;
@@ -117,12 +119,12 @@ bool NormalizeNumber(StringView s, char16_t separator, NumberText& out, bool& ne
             expNegative = s[i] == u'-';
             out.push_back(static_cast<char>(s[i++]));
         }
-        int expDigits = 0;
-        for (; i < n && s[i] >= u'0' && s[i] <= u'9'; ++i, ++expDigits) {
+        const size_t firstDigit = i;
+        for (; i < n && s[i] >= u'0' && s[i] <= u'9'; ++i) {
             out.push_back(static_cast<char>(s[i]));
-            if (exponent < 100000) exponent = exponent * 10 + (s[i] - u'0');
+            if (exponent < kExponentCap) exponent = exponent * 10 + (s[i] - u'0');
         }
-        if (expDigits == 0) return false;
+        if (i == firstDigit) return false;
         if (expNegative) exponent = -exponent;
     }
     if (i != n) return false;
@@ -136,7 +138,7 @@ template <class F> bool TryTextToFloatImpl(StringView s, F& value, const TFormat
     if (s.size() > sizeof small) large.resize(s.size());
     NumberText text{s.size() > sizeof small ? large.data() : small};
     bool negative;
-    long decimalExponent;
+    int64_t decimalExponent;
     if (!NormalizeNumber(s, fs.DecimalSeparator, text, negative, decimalExponent)) return false;
     F v{};
     const auto res = std::from_chars(text.data, text.data + text.size, v, std::chars_format::general);

@@ -13,6 +13,11 @@ namespace {
 
 enum class TIsoError { None, Date, Time, Offset };
 
+// The first and the last millisecond of the calendar, 0001-01-01 00:00:00.000 and
+// 9999-12-31 23:59:59.999, from 1899-12-30.
+const int64_t kFirstInstant = DaysFromCivil(1, 1, 1) * kMSecsPerDay;
+const int64_t kLastInstant = (DaysFromCivil(9999, 12, 31) + 1) * kMSecsPerDay - 1;
+
 // Reads exactly `count` decimal digits at `pos`.
 bool ReadDigits(StringView s, size_t& pos, size_t count, int32_t& value) {
     if (pos + count > s.size()) return false;
@@ -140,6 +145,9 @@ TIsoError ReadIso8601(StringView text, bool returnUTC, TDateTime& value) {
         if (const TIsoError e = ReadTime(text.substr(t + 1), msecs, offset); e != TIsoError::None) return e;
     int64_t instant = days * kMSecsPerDay + msecs - offset;
     if (!returnUTC) instant = UtcToLocal(instant);
+    // An offset, hour 24, second 60 or a fraction rounded up can carry a date at either end of
+    // the calendar beyond it; such a result is no date of the calendar.
+    if (instant < kFirstInstant || instant > kLastInstant) return TIsoError::Date;
     value = MSecsToDateTime(instant);
     return TIsoError::None;
 }

@@ -12,7 +12,9 @@
 //   offset  'Z', or '+' or '-' followed by hh, hh:mm or hhmm (hours 00 to 23, minutes 00 to 59).
 // A text that fails raises EDateTimeException with the whole text in the message: "Invalid date
 // string: %s" for the date (fewer than four characters included), "Invalid time string: %s" for
-// the time, "Invalid time Offset string: %s" for the offset.
+// the time, "Invalid time Offset string: %s" for the offset. A result outside the calendar,
+// 0001-01-01 00:00:00.000 to 9999-12-31 23:59:59.999 (an offset, hour 24, second 60 or a rounded
+// fraction can carry a date at either end past it), is an invalid date.
 //
 // With AReturnUTC the offset is taken away, giving the same instant in UTC (a text without one is
 // taken as written); the machine's time zone plays no part. Without AReturnUTC that UTC instant

@@ -33,10 +33,10 @@ std::string Utf8Encode(StringView s) {
         const uint32_t u = s[i];
         if (u < 0x80) {
             out.push_back(static_cast<char>(u));
-        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+        } else if (IsHighSurrogate(u) && i + 1 < n && IsLowSurrogate(s[i + 1])) {
+            AppendUtf8(out, JoinSurrogatePair(u, s[i + 1]));
             ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
+        } else if (IsSurrogate(u)) {
             AppendUtf8(out, 0xFFFD);
         } else {
             AppendUtf8(out, u);
@@ -63,51 +63,33 @@ String Utf8Decode(std::string_view in) {
             ++i;
             continue;
         }
-        // Length and the allowed range of the second byte (RFC 3629, Table 3-7 of Unicode).
-        int len = 0;
-        uint8_t lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF)
-            len = 2;
-        else if (b == 0xE0)
-            len = 3, lo = 0xA0;
-        else if (b >= 0xE1 && b <= 0xEC)
-            len = 3;
-        else if (b == 0xED)
-            len = 3, hi = 0x9F;
-        else if (b >= 0xEE && b <= 0xEF)
-            len = 3;
-        else if (b == 0xF0)
-            len = 4, lo = 0x90;
-        else if (b >= 0xF1 && b <= 0xF3)
-            len = 4;
-        else if (b == 0xF4)
-            len = 4, hi = 0x8F;
-        if (len == 0) {
+        const TUtf8Lead lead = Utf8Lead(b);
+        if (lead.Length == 0) {
             out.push_back(0xFFFD);
             ++i;
             continue;
         }
-        uint32_t cp = b & (0xFF >> (len + 1));
-        int k = 1;
-        for (; k < len && i + k < n; ++k) {
+        uint32_t cp = Utf8LeadBits(b, lead.Length);
+        size_t k = 1;
+        for (; k < lead.Length && i + k < n; ++k) {
             const uint8_t c = p[i + k];
-            const uint8_t l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-            if (c < l || c > h) break;
+            const uint8_t low = k == 1 ? lead.SecondLow : 0x80, high = k == 1 ? lead.SecondHigh : 0xBF;
+            if (c < low || c > high) break;
             cp = (cp << 6) | (c & 0x3F);
         }
-        if (k < len) {
+        if (k < lead.Length) {
             out.push_back(0xFFFD); // the maximal subpart read so far is replaced as one
             i += k;
             continue;
         }
         if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            const TSurrogatePair pair = SplitSurrogatePair(cp);
+            out.push_back(pair.High);
+            out.push_back(pair.Low);
         } else {
             out.push_back(static_cast<char16_t>(cp));
         }
-        i += len;
+        i += lead.Length;
     }
     return out;
 }

@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes through the parser in UTF-8 and byte mode, every text form
-// of what it accepts, and the JSON text form parsed again, which must give the same text.
+// of what it accepts (also handed to a sink), and the JSON text form parsed again, which must
+// give the same text.
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
 
@@ -29,6 +30,12 @@ void CheckTree(const TJSONValue& v) {
     const int32_t end = v.ToBytes(bytes, 0);
     if (end < 0 || end > estimate) Fail("ToBytes wrote past its estimate");
     if (String(bytes.begin(), bytes.begin() + end) != json) Fail("ToBytes differs from ToJSON");
+
+    // The sink forms join to the same texts.
+    String parts, displayParts;
+    v.WriteJSON([&](StringView part) { parts += part; });
+    v.WriteString([&](StringView part) { displayParts += part; });
+    if (parts != json || displayParts != display) Fail("a sink form differs from its text form");
 
     std::unique_ptr<TJSONValue> copy(v.Clone());
     if (copy->ToJSON() != json) Fail("Clone changed the text");

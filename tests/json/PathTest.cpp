@@ -5,6 +5,7 @@
 #include "rtl/Utf8.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <memory>
 #include <string>
@@ -189,6 +190,22 @@ TEST(PathLookup, MalformedPathsRaiseWhereTheWalkReachesThem) {
             EXPECT_EQ(e.ClassName(), u"EJSONPathException");
         }
     }
+}
+
+// Positions in a path are 32-bit: a longer path is refused before any of it is read. The path lies
+// in pages mapped without backing, which stay untouched.
+TEST(PathParser, RefusesAPathBeyond32BitPositions) {
+    const size_t units = size_t{1} << 31;
+    void* pages = mmap(nullptr, units * sizeof(char16_t), PROT_READ,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    const StringView path(static_cast<const char16_t*>(pages), units);
+    EXPECT_THROW(TJSONPathParser{path}, rtl::EArgumentOutOfRangeException);
+    const auto doc = WalkthroughDocument();
+    int32_t untouched = 7;
+    EXPECT_THROW(doc->TryGetPathValue<int32_t>(path, untouched), rtl::EArgumentOutOfRangeException);
+    EXPECT_EQ(untouched, 7);
+    munmap(pages, units * sizeof(char16_t));
 }
 
 TEST(PathLookup, PathExceptionIsNoJsonException) {

@@ -5,15 +5,36 @@
 #include "rtl/Utf8.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 using namespace json;
 
 namespace {
 
 std::unique_ptr<TJSONAncestor> Str(const String& s) { return std::make_unique<TJSONString>(s); }
+
+// n code units mixing what the forms write differently: plain characters, escapes with a letter,
+// \u escapes (a control, Latin-1, CJK, a lone surrogate) and quotation marks.
+String Mixed(size_t n) {
+    static const char16_t kinds[] = {u'a', u'"', u'\n', u'\x01', u'\u00E9', u'\u5F20',
+                                     u'/', u'z', u'\\', 0xD83D,  u'q'};
+    String s(n, u'a');
+    for (size_t i = 0; i < n; ++i) s[i] = kinds[(i * 7 + i / 13) % 11];
+    return s;
+}
+
+// What lies between the quotation marks of a string's form.
+String Inner(const String& quoted) { return quoted.substr(1, quoted.size() - 2); }
 
 } // namespace
 
@@ -78,6 +99,163 @@ TEST(TextForms, AssembledDocumentInBothForms) {
               u"{\"name\":\"\\u5F20\\u4E09\",\"age\":33,\"sex\":true,\"weight\":123.456,\"tel\":["
               u"\"86-1111111\",\"86-2222222\"],\"addresses\":{\"address\":\"A\\u7701B\\u5E02\","
               u"\"pc\":\"100001\"}}");
+}
+
+// Long texts are escaped a slice at a time and long outputs move into the result in parts: each
+// form still gives what it gives for short pieces of the same text, joined.
+TEST(TextForms, LongTextsAndLongOutputsAreWrittenWhole) {
+    for (size_t n : {4095, 4096, 4097, 3 * 4096 + 5}) {
+        const String text = Mixed(n);
+        String json = u"\"", display = u"\"";
+        for (size_t at = 0; at < n; at += 100) {
+            const TJSONString piece(text.substr(at, 100));
+            json += Inner(piece.ToJSON());
+            display += Inner(piece.ToString());
+        }
+        json += u'"';
+        display += u'"';
+        const TJSONString node(text);
+        EXPECT_EQ(node.ToJSON(), json) << n;
+        EXPECT_EQ(node.ToString(), display) << n;
+        // The byte form, with exactly its room; a byte less raises before any of the text is written.
+        TBytes bytes(json.size());
+        EXPECT_EQ(node.ToBytes(bytes, 0), static_cast<int32_t>(json.size()));
+        EXPECT_EQ(String(bytes.begin(), bytes.end()), json);
+        TBytes tooSmall(json.size() - 1, 0xEE);
+        EXPECT_THROW(node.ToBytes(tooSmall, 0), rtl::EArgumentOutOfRangeException);
+        EXPECT_EQ(std::count(tooSmall.begin(), tooSmall.end(), 0xEE), static_cast<long>(tooSmall.size()));
+    }
+
+    // A long number text, alone and in a document whose forms are longer than the writers' buffer
+    // (8 Mi units) in both forms.
+    TJSONNumber number;
+    String digits;
+    for (int i = 0; i < 10000; ++i)
+        digits.push_back(static_cast<char16_t>(u'0' + i % 10)), number.AddChar(digits.back());
+    EXPECT_EQ(number.ToJSON(), digits);
+    EXPECT_EQ(number.ToString(), digits);
+    TBytes numberBytes(digits.size() - 1);
+    EXPECT_THROW(number.ToBytes(numberBytes, 0), rtl::EArgumentOutOfRangeException);
+
+    TJSONArray document;
+    String json = u"[", display = u"[";
+    for (int i = 0; i < 420; ++i) {
+        TJSONValue* element =
+            i % 7 == 3 ? static_cast<TJSONValue*>(number.Clone()) : new TJSONString(Mixed(22000 + i));
+        document.AddElement(element);
+        json += (i == 0 ? u"" : u",") + element->ToJSON();
+        display += (i == 0 ? u"" : u",") + element->ToString();
+    }
+    json += u']';
+    display += u']';
+    ASSERT_GT(display.size(), size_t{8} << 20);
+    EXPECT_TRUE(document.ToJSON() == json);
+    EXPECT_TRUE(document.ToString() == display);
+    EXPECT_TRUE(document.ToJSON() ==
+                json); // the writers' buffer, given back after the long text, serves again
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define JP_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JP_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Runs `work` in a child process whose address space may grow by `room` bytes beyond what it
+// holds at the start. Gives the child's exit code: 0 when work() answered true, 1 when it ran out
+// of memory, 2 when it answered false, 3 when no limit could be set.
+int InBoundedChild(size_t room, const std::function<bool()>& work) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == -1) return 3;
+    if (child == 0) {
+        long pages = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + room;
+        const rlimit both{limit, limit};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &both) != 0) _exit(3);
+        try {
+            _exit(work() ? 0 : 2);
+        } catch (const std::bad_alloc&) {
+            _exit(1);
+        }
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 3;
+    return WEXITSTATUS(status);
+}
+
+// The writers ask for no room ahead of what they write: in a child process whose address space
+// has room for a long string's JSON text and a few megabytes more, but not for six output units
+// a character, ToJSON writes it; and WriteJSON writes a string of control characters, whose JSON
+// text is six times as long, in bounded parts without holding it whole.
+TEST(TextForms, LongStringsNeedLittleMoreThanTheirOutput) {
+#ifdef JP_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer keeps address space of its own";
+#endif
+    constexpr size_t kLength = size_t{40} << 20;
+    const auto plain = std::make_unique<TJSONString>(String(kLength, u'a'));
+    EXPECT_EQ(InBoundedChild(2 * kLength + (size_t{64} << 20),
+                             [&] {
+                                 const String json = plain->ToJSON();
+                                 return json.size() == kLength + 2 && json[1] == u'a' &&
+                                        json[kLength] == u'a';
+                             }),
+              0)
+        << "1: out of memory, 2: a wrong text, 3: no limit set";
+
+    const auto controls = std::make_unique<TJSONString>(String(kLength, u'\x01'));
+    EXPECT_EQ(InBoundedChild(size_t{64} << 20,
+                             [&] {
+                                 size_t units = 0;
+                                 bool escaped = true;
+                                 controls->WriteJSON([&](StringView part) {
+                                     units += part.size();
+                                     escaped &= part.size() < 6 || part.find(u"\\u0001") != StringView::npos;
+                                 });
+                                 return units == 6 * kLength + 2 && escaped;
+                             }),
+              0)
+        << "1: out of memory, 2: a wrong text, 3: no limit set";
+}
+
+// The parts a sink receives join to the text, each a bounded part of it; an exception from the
+// sink passes on, and the writers work as before afterwards.
+TEST(TextForms, SinksReceiveTheTextInParts) {
+    TJSONArray document;
+    for (int i = 0; i < 300; ++i) document.Add(Mixed(10000 + i));
+    for (const bool json : {true, false}) {
+        String joined;
+        size_t parts = 0, largest = 0;
+        const auto sink = [&](StringView part) {
+            joined += part;
+            ++parts;
+            largest = std::max(largest, part.size());
+        };
+        if (json)
+            document.WriteJSON(sink);
+        else
+            document.WriteString(sink);
+        EXPECT_TRUE(joined == (json ? document.ToJSON() : document.ToString())) << json;
+        EXPECT_GT(parts, 1u) << json;
+        EXPECT_LE(largest, size_t{2} << 20) << json;
+    }
+    int calls = 0;
+    EXPECT_THROW(document.WriteJSON([&](StringView) {
+        if (++calls == 2) throw std::runtime_error("disk full");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(TJSONString(u"\u00E9").ToJSON(), u"\"\\u00E9\"");
+    TJSONString small(u"x");
+    String once;
+    small.WriteJSON([&](StringView part) { once += part; });
+    EXPECT_EQ(once, u"\"x\"");
 }
 
 TEST(TextForms, EstimatedByteSizeAndToBytes) {

@@ -341,7 +341,9 @@ TEST(TypedAccess, EveryClassAgainstEveryTargetCategory) {
         EXPECT_EQ(ConvertTo(c.target, c.node), c.expected) << c.target << " from " << c.node;
 }
 
-TEST(TypedAccess, BooleanFollowsTheUsersDecimalSeparatorButFloatsDoNot) {
+// A string's text is the user's: a boolean reads it with the locale's decimal separator. A
+// number's text is JSON: every target reads it with '.', whatever the locale.
+TEST(TypedAccess, BooleanFromAStringFollowsTheUsersDecimalSeparatorNumbersAndFloatsDoNot) {
     rtl::TFormatSettings comma;
     comma.DecimalSeparator = u',';
     comma.ThousandSeparator = u'.';
@@ -349,6 +351,12 @@ TEST(TypedAccess, BooleanFollowsTheUsersDecimalSeparatorButFloatsDoNot) {
     EXPECT_EQ(ConvertTo("boolean", "s:0,0"), "false");
     EXPECT_EQ(ConvertTo("boolean", "s:0,5"), "true");
     EXPECT_EQ(ConvertTo("boolean", "s:0.5"), BadBool("0.5"));
+    EXPECT_EQ(ConvertTo("boolean", "n:0.5"), "true");
+    EXPECT_EQ(ConvertTo("boolean", "n:0.0"), "false");
+    EXPECT_EQ(ConvertTo("boolean", "n:-1e-3"), "true");
+    std::unique_ptr<TJSONValue> parsed(TJSONObject::ParseJSONValue(std::string("[0.5]")));
+    ASSERT_NE(parsed, nullptr);
+    EXPECT_TRUE(parsed->GetPathValue<bool>(u"[0]"));
     EXPECT_EQ(ConvertTo("double", "s:1.5"), "1.5");
     EXPECT_EQ(ConvertTo("double", "s:1,5"), BadFloat("1,5"));
     EXPECT_EQ(ConvertTo("currency", "s:1.5"), "1.5");

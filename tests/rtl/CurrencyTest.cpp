@@ -65,6 +65,33 @@ TEST(Currency, RejectsOtherTextAndAmountsOutOfRange) {
     EXPECT_EQ(rtl::StrToCurr(u"1,5", comma).Raw(), 15000);
 }
 
+// The digits after the point and the exponent are counted alike, however long either is, so the
+// amount is exact or out of range, never scaled wrongly.
+TEST(Currency, LongFractionsAndLargeExponentsScaleExactly) {
+    const rtl::String zeros(999999, u'0');
+    const struct {
+        rtl::String text;
+        bool ok;
+        int64_t raw;
+    } cases[] = {
+        {u"0." + zeros + u"1e1000010", true, 10'000'000'000 * rtl::Currency::Scale},
+        {u"0." + zeros + u"1e1000000", true, rtl::Currency::Scale},
+        {u"0." + zeros + u"5e999996", true, 5},
+        {u"1" + zeros + u"e-1000000", true, 1000},
+        {u"1e-99999999999999999999", true, 0},
+        {u"0." + zeros + u"1e1000400", false, 0},
+        {u"1" + zeros + u"e-999980", false, 0},
+        {u"1e99999999999999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string shown =
+            rtl::Utf8Encode(c.text.substr(0, 3)) + "..." + rtl::Utf8Encode(c.text.substr(c.text.size() - 9));
+        rtl::Currency v = rtl::Currency::FromRaw(77);
+        EXPECT_EQ(rtl::TryStrToCurr(c.text, v, kDot), c.ok) << shown;
+        EXPECT_EQ(v.Raw(), c.ok ? c.raw : 77) << shown;
+    }
+}
+
 TEST(Currency, TextHasAtMostFourDecimalsAndNoTrailingZeros) {
     EXPECT_EQ(rtl::CurrToStr(rtl::Currency::FromRaw(123400), kDot), u"12.34");
     EXPECT_EQ(rtl::CurrToStr(rtl::Currency::FromRaw(10000), kDot), u"1");

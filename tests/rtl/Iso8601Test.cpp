@@ -54,6 +54,13 @@ TEST(Iso8601, ReadsDatesTimesAndOffsetsToUtc) {
         {u"2016-12-31T23:59:60Z", "2017-01-01 00:00:00.000"},
         {u"2016-12-31T23:59:60.5", "2017-01-01 00:00:00.500"},
         {u"1899-12-29T06:00:00", "1899-12-29 06:00:00.000"},
+        // the first and the last millisecond of the calendar, also reached through an offset
+        {u"0001-01-01T00:00:00", "0001-01-01 00:00:00.000"},
+        {u"0001-01-01T00:00:00-00:01", "0001-01-01 00:01:00.000"},
+        {u"9999-12-31T23:59:59.999", "9999-12-31 23:59:59.999"},
+        {u"9999-12-31T23:59:59.9994", "9999-12-31 23:59:59.999"},
+        {u"9999-12-31T23:59:59.999+00:00", "9999-12-31 23:59:59.999"},
+        {u"9999-12-31T12:00+12:00", "9999-12-31 00:00:00.000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Show(rtl::ISO8601ToDate(c.text, true)), c.expected) << rtl::Utf8Encode(c.text);
@@ -81,6 +88,13 @@ TEST(Iso8601, RaisesOneOfThreeErrorsWithTheWholeText) {
         {u"0000-01-01", u"Invalid date string: 0000-01-01"},
         {u"2010-367", u"Invalid date string: 2010-367"},
         {u"2010-10-17 01:23:20", u"Invalid date string: 2010-10-17 01:23:20"},
+        // a result beyond either end of the calendar
+        {u"9999-12-31T12:00-23:00", u"Invalid date string: 9999-12-31T12:00-23:00"},
+        {u"0001-01-01T00:00:00+00:01", u"Invalid date string: 0001-01-01T00:00:00+00:01"},
+        {u"9999-12-31T23:59:59.9995", u"Invalid date string: 9999-12-31T23:59:59.9995"},
+        {u"9999-12-31T23:59:59.9999", u"Invalid date string: 9999-12-31T23:59:59.9999"},
+        {u"9999-12-31T24:00", u"Invalid date string: 9999-12-31T24:00"},
+        {u"9999-12-31T23:59:60", u"Invalid date string: 9999-12-31T23:59:60"},
         {u"2010-10-17T", u"Invalid time string: 2010-10-17T"},
         {u"2010-10-17T1:23:20", u"Invalid time string: 2010-10-17T1:23:20"},
         {u"2010-10-17T25:00:00", u"Invalid time string: 2010-10-17T25:00:00"},
@@ -121,6 +135,12 @@ TEST(Iso8601, LocalResultFollowsTheMachinesZone) {
     EXPECT_EQ(Show(rtl::ISO8601ToDate(u"2010-10-17T01:23:20", true)), "2010-10-17 01:23:20.000");
     EXPECT_EQ(Show(rtl::ISO8601ToDate(u"2010-10-17T01:23:20.250", false)), "2010-10-17 09:23:20.250");
     EXPECT_EQ(Show(rtl::ISO8601ToDate(u"2010-10-17T01:23:20-02:00", false)), "2010-10-17 11:23:20.000");
+    // The calendar's ends apply to the local result.
+    rtl::TDateTime v;
+    EXPECT_FALSE(rtl::TryISO8601ToDate(u"9999-12-31T20:00:00Z", v, false));
+    EXPECT_EQ(Show(rtl::ISO8601ToDate(u"9999-12-31T20:00:00Z", true)), "9999-12-31 20:00:00.000");
+    EXPECT_EQ(Show(rtl::ISO8601ToDate(u"0001-01-01T00:00:00+01:00", false)), "0001-01-01 07:00:00.000");
+    EXPECT_FALSE(rtl::TryISO8601ToDate(u"0001-01-01T00:00:00+01:00", v, true));
     if (saved != nullptr)
         setenv("TZ", savedValue.c_str(), 1);
     else

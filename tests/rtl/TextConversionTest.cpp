@@ -214,6 +214,38 @@ TEST(FloatConv, AcceptsExactlyTheNumberGrammar) {
     }
 }
 
+// However many zeros stand after the point, the exponent outweighs them as it should: the value,
+// an infinity of its sign beyond the range, zero below it.
+TEST(FloatConv, LongFractionsAndLargeExponentsReadAsTheirValue) {
+    const TFormatSettings fs = TFormatSettings::Invariant();
+    const String zeros(999999, u'0');
+    const struct {
+        String text;
+        double value;
+    } cases[] = {
+        {u"0." + zeros + u"1e1000010", 1e10},     {u"1" + zeros + u"e-1000000", 0.1},
+        {u"0." + zeros + u"1e1000400", INFINITY}, {u"-0." + zeros + u"1e1000400", -INFINITY},
+        {u"1" + zeros + u"e-1000400", 0},         {u"1e-99999999999999999999", 0},
+        {u"1e99999999999999999999", INFINITY},
+    };
+    for (const auto& c : cases) {
+        double v = 42;
+        EXPECT_TRUE(TryTextToFloat(c.text, v, fs)) << Utf8Encode(c.text.substr(c.text.size() - 9));
+        EXPECT_EQ(v, c.value) << Utf8Encode(c.text.substr(c.text.size() - 9));
+    }
+}
+
+// One definition of the code point split serves the codec and the parser: check the planes' ends.
+TEST(Utf8, SurrogatePairsSplitAndJoinAtThePlanesEnds) {
+    for (uint32_t cp : {0x10000u, 0x1F600u, 0x10FFFFu}) {
+        const TSurrogatePair pair = SplitSurrogatePair(cp);
+        EXPECT_TRUE(IsHighSurrogate(pair.High) && IsLowSurrogate(pair.Low)) << cp;
+        EXPECT_EQ(JoinSurrogatePair(pair.High, pair.Low), cp);
+    }
+    EXPECT_EQ(SplitSurrogatePair(0x10000).High, 0xD800);
+    EXPECT_EQ(SplitSurrogatePair(0x10FFFF).Low, 0xDFFF);
+}
+
 TEST(Strings, TrimRemovesBlanksAndControlCharactersAtBothEnds) {
     EXPECT_EQ(Trim(u" \r\n\t x y \x01"), u"x y");
     EXPECT_EQ(Trim(u"   "), u"");
