@@ -191,6 +191,28 @@ void WriteUtf8(std::FILE* To, rtl::StringView Text) {
     }
 }
 
+void TUtf8Writer::Put(rtl::StringView Part) {
+    if (Part.empty()) return;
+    if (FPending != 0) {
+        const char16_t pair[2] = {FPending, Part.front()};
+        const bool joined = rtl::IsLowSurrogate(Part.front());
+        WriteUtf8(FTo, rtl::StringView(pair, joined ? 2 : 1));
+        FPending = 0;
+        if (joined) Part.remove_prefix(1);
+    }
+    if (!Part.empty() && rtl::IsHighSurrogate(Part.back())) {
+        FPending = Part.back();
+        Part.remove_suffix(1);
+    }
+    WriteUtf8(FTo, Part);
+}
+
+void TUtf8Writer::Finish() {
+    if (FPending == 0) return;
+    WriteUtf8(FTo, rtl::StringView(&FPending, 1));
+    FPending = 0;
+}
+
 void WriteSection(std::string_view Header, rtl::StringView Text) {
     Write(stdout, Header);
     Write(stdout, "\n");

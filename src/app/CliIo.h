@@ -39,6 +39,19 @@ void Write(std::FILE* To, std::string_view Bytes);
 // becomes U+FFFD.
 void WriteUtf8(std::FILE* To, rtl::StringView Text);
 
+// Text that arrives in parts (a tree's text forms as they are written) as UTF-8: a surrogate
+// pair split between two parts is joined again; a high surrogate left at the end becomes U+FFFD.
+class TUtf8Writer {
+public:
+    explicit TUtf8Writer(std::FILE* To) : FTo(To) {}
+    void Put(rtl::StringView Part);
+    void Finish();
+
+private:
+    std::FILE* FTo;
+    char16_t FPending = 0;
+};
+
 // A section of `run`: its header line, the text exactly as held, a line feed.
 void WriteSection(std::string_view Header, rtl::StringView Text);
 // A message box or an error report as a block ("[message]" or "[error]", the text, a line

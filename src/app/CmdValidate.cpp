@@ -77,11 +77,16 @@ int PrintMain(const TArgs& Args) {
             Args.Error(file + ": not valid JSON");
             return kExitFailed;
         }
-        // The input is not needed any more: free it before the text is made.
+        // The input is not needed any more: free it before the text is made. The text goes out
+        // in parts as it is written, so a long document is never held whole in a second form.
         rtl::TBytes().swap(*bytes);
-        const rtl::String text =
-            Args.LastOf({"--json", "--string"}) == "--string" ? root->ToString() : root->ToJSON();
-        WriteUtf8(stdout, text);
+        TUtf8Writer out(stdout);
+        const json::TJSONAncestor::TTextSink sink = [&out](rtl::StringView part) { out.Put(part); };
+        if (Args.LastOf({"--json", "--string"}) == "--string")
+            root->WriteString(sink);
+        else
+            root->WriteJSON(sink);
+        out.Finish();
         Write(stdout, "\n");
         return kExitOk;
     } catch (const rtl::Exception& e) {

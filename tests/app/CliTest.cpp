@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -162,6 +163,34 @@ TEST(WriteUtf8, SlicesNeverSplitASurrogatePair) {
     std::fclose(f);
     EXPECT_EQ(back, rtl::Utf8Encode(text));
     EXPECT_NE(back.find("a\xF0\x9F\x98\x80\xEF\xBF\xBD\xE5\xBC\xA0"), std::string::npos);
+}
+
+// Parts as a tree's writer hands them over: a pair split between two parts is one character
+// again; a half that no other half follows is U+FFFD, wherever it stands.
+TEST(TUtf8Writer, JoinsAPairSplitBetweenParts) {
+    const struct {
+        std::vector<rtl::String> parts;
+        std::string utf8;
+    } cases[] = {
+        {{u"a\xD83D", u"\xDE00z"}, "a\xF0\x9F\x98\x80z"},
+        {{u"\xD83D", u"", u"\xDE00"}, "\xF0\x9F\x98\x80"},
+        {{u"\xD83D", u"x"}, "\xEF\xBF\xBDx"},
+        {{u"x\xD83D"}, "x\xEF\xBF\xBD"},
+        {{u"\xD83D", u"\xD83D", u"\xDE00"}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {{u"\xDE00", u"z"}, "\xEF\xBF\xBDz"},
+    };
+    for (const auto& c : cases) {
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        TUtf8Writer out(f);
+        for (const rtl::String& part : c.parts) out.Put(part);
+        out.Finish();
+        std::rewind(f);
+        std::string back(64, '\0');
+        back.resize(std::fread(back.data(), 1, back.size(), f));
+        std::fclose(f);
+        EXPECT_EQ(back, c.utf8) << c.parts.size();
+    }
 }
 
 } // namespace

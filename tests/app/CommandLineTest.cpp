@@ -158,6 +158,22 @@ TEST(CommandLine, OutOfMemoryIsReportedForTheFileAndValidateGoesOn) {
     }
 }
 
+// Six escape characters for each control character: printed whole, the text of a 40 MB string
+// would need 480 MB in UTF-16 and 240 MB more in UTF-8. Written out as it is made, print needs no
+// more room than validate.
+TEST(CommandLine, PrintNeedsNoMoreMemoryThanValidate) {
+    if (kUnderSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs more than any ulimit -v";
+    const std::string controls = TempFile("[\"" + std::string(40'000'000, '\x01') + "\"]");
+    TRunOptions options;
+    options.before = "ulimit -v 200000; exec >/dev/null";
+    for (const char* form : {"--json", "--string"}) {
+        const TRunResult r = RunJsonPrimer({"print", form, controls}, options);
+        EXPECT_EQ(r.status, 0) << form << ": " << r.err;
+        EXPECT_EQ(r.err, "") << form;
+    }
+    EXPECT_EQ(RunJsonPrimer({"validate", controls}, options).status, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The window where no display opens
 // ---------------------------------------------------------------------------------------------
