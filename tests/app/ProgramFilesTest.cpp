@@ -102,7 +102,8 @@ TEST(WindowModule, WithoutTheModuleOrQtTheWindowCommandsSayWhyInOneLine) {
     const TTempDir root;
     const std::string png = root.path + "/out.png";
     TRunOptions options;
-    options.env = {{"QT_QPA_PLATFORM", "offscreen"}};
+    // Nothing preloaded: Qt is to be missing or broken here.
+    options.env = {{"QT_QPA_PLATFORM", "offscreen"}, {"LD_PRELOAD", std::nullopt}};
 
     // The program alone, as on a machine where the window is not installed.
     options.executable = root.Copy(JP_EXE, "bin/json-primer");

@@ -47,6 +47,13 @@ TRunResult RunJsonPrimer(const std::vector<std::string>& args, const TRunOptions
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         setenv("JSON_PRIMER_SETTINGS", "/dev/null", 1);
+#ifdef JP_SANITIZER_PRELOAD
+        // LeakSanitizer (clang 14) may crash while it scans the thread-local storage that
+        // libraries loaded with dlopen give their threads (Qt draws with a pool of threads).
+        // Preloaded, the modules' libraries get their thread-local storage at start-up, as in an
+        // ordinary program, and every leak check of the child still runs.
+        setenv("LD_PRELOAD", JP_SANITIZER_PRELOAD, 1);
+#endif
         for (const auto& [name, value] : options.env) {
             if (value)
                 setenv(name.c_str(), value->c_str(), 1);

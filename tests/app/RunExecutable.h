@@ -17,7 +17,8 @@ struct TRunOptions {
     // Standard input read from this file instead of `input` (/dev/zero).
     std::string stdinPath;
     // Environment changes: a value sets the variable, nullopt removes it. JSON_PRIMER_SETTINGS is
-    // /dev/null unless set here, so that no user's settings file reaches a test.
+    // /dev/null unless set here, so that no user's settings file reaches a test; under the
+    // sanitizers LD_PRELOAD names the window module's libraries unless removed here.
     std::vector<std::pair<std::string, std::optional<std::string>>> env;
     // Shell commands run before the program, in the shell that then becomes it (ulimit -v ...).
     std::string before;
