@@ -1,11 +1,11 @@
-// The HTTP client over one libcurl easy handle, and its exceptions.
-#include "web/HttpClient.h"
-
+// The HTTP engine of the web module: one libcurl easy handle per client.
 #include "rtl/Format.h"
 #include "rtl/Utf8.h"
+#include "web/HttpClient.h"
 #include "web/Url.h"
 #include "web/WebMessages.h"
-#include "web/detail/BodyText.h"
+#include "web/engine/BodyText.h"
+#include "web/engine/Engines.h"
 
 #include <curl/curl.h>
 
@@ -13,42 +13,8 @@
 #include <new>
 #include <string>
 
-namespace web {
+namespace web::engine {
 
-// =============================================================================================
-// Exceptions
-// =============================================================================================
-void EHTTPException::RaiseRedacted(StringView Secret) const {
-    throw EHTTPException(RedactSecret(Message(), Secret));
-}
-
-void EHTTPConnectionException::RaiseRedacted(StringView Secret) const {
-    throw EHTTPConnectionException(RedactSecret(Message(), Secret));
-}
-
-EHTTPProtocolException::EHTTPProtocolException(int32_t ErrorCode, const String& ReplyLine,
-                                               const String& ErrorMessage)
-    : EHTTPException(ReplyLine.empty() ? rtl::Format(messages::ProtocolErrorWithoutReply, {ErrorCode})
-                                       : ReplyLine),
-      FErrorCode(ErrorCode), FReplyLine(ReplyLine), FErrorMessage(ErrorMessage) {}
-
-void EHTTPProtocolException::RaiseRedacted(StringView Secret) const {
-    throw EHTTPProtocolException(FErrorCode, RedactSecret(FReplyLine, Secret),
-                                 RedactSecret(FErrorMessage, Secret));
-}
-
-String RedactSecret(StringView Text, StringView Secret) {
-    String out(Text);
-    if (Secret.empty()) return out;
-    const StringView mask = messages::SecretMask;
-    for (size_t at = out.find(Secret); at != String::npos; at = out.find(Secret, at + mask.size()))
-        out.replace(at, Secret.size(), mask);
-    return out;
-}
-
-// =============================================================================================
-// The client
-// =============================================================================================
 namespace {
 
 void GlobalInit() {
@@ -87,64 +53,36 @@ bool IsRequestError(CURLcode code) {
     }
 }
 
-} // namespace
+class TCurlEngine final : public IHttpEngine {
+public:
+    TCurlEngine();
+    ~TCurlEngine() override { curl_easy_cleanup(FHandle); }
+    TCurlEngine(const TCurlEngine&) = delete;
+    TCurlEngine& operator=(const TCurlEngine&) = delete;
 
-struct THttpClient::TImpl {
-    CURL* Handle = nullptr;
-    bool CookiesOn = false;
+    String Get(const String& URL, const THttpRequestOptions& Options) override;
+
+private:
+    static size_t OnBody(char* data, size_t size, size_t count, void* user);
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user);
+
+    CURL* FHandle = nullptr;
+    bool FCookiesOn = false;
 
     // What one request gathers.
-    std::string Body;
-    std::string ReplyLine;
-    int64_t Limit = 0;
-    bool TooLarge = false;
-    std::exception_ptr Failure; // raised inside a callback, where it must not cross libcurl
-    char ErrorBuffer[CURL_ERROR_SIZE] = {};
-
-    TImpl() {
-        GlobalInit();
-        Handle = curl_easy_init();
-        if (Handle == nullptr) throw std::bad_alloc();
-    }
-    ~TImpl() { curl_easy_cleanup(Handle); }
-
-    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
-        auto& self = *static_cast<TImpl*>(user);
-        const size_t bytes = size * count;
-        if (static_cast<int64_t>(self.Body.size() + bytes) > self.Limit) {
-            self.TooLarge = true;
-            return 0; // ends the transfer
-        }
-        try {
-            self.Body.append(data, bytes);
-        } catch (...) {
-            self.Failure = std::current_exception();
-            return 0;
-        }
-        return bytes;
-    }
-
-    // Every header line comes here; the reply line is the last status line (a "100 Continue"
-    // may come before the real one).
-    static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
-        auto& self = *static_cast<TImpl*>(user);
-        const size_t bytes = size * count;
-        std::string_view line(data, bytes);
-        if (line.starts_with("HTTP/")) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-            try {
-                self.ReplyLine.assign(line);
-            } catch (...) {
-                self.Failure = std::current_exception();
-                return 0;
-            }
-        }
-        return bytes;
-    }
+    std::string FBody;
+    std::string FReplyLine;
+    int64_t FLimit = 0;
+    bool FTooLarge = false;
+    std::exception_ptr FFailure; // raised inside a callback, where it must not cross libcurl
+    char FErrorBuffer[CURL_ERROR_SIZE] = {};
 };
 
-THttpClient::THttpClient() : FImpl(std::make_unique<TImpl>()) {
-    CURL* h = FImpl->Handle;
+TCurlEngine::TCurlEngine() {
+    GlobalInit();
+    FHandle = curl_easy_init();
+    if (FHandle == nullptr) throw std::bad_alloc();
+    CURL* h = FHandle;
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     // An empty proxy name turns proxies off, those of the environment (http_proxy, ...) too.
     curl_easy_setopt(h, CURLOPT_PROXY, "");
@@ -156,58 +94,90 @@ THttpClient::THttpClient() : FImpl(std::make_unique<TImpl>()) {
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     // No signals: time-outs must not use SIGALRM in a program with threads.
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &TImpl::OnBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, FImpl.get());
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &TImpl::OnHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, FImpl.get());
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, FImpl->ErrorBuffer);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &TCurlEngine::OnBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &TCurlEngine::OnHeader);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, FErrorBuffer);
 }
 
-THttpClient::~THttpClient() = default;
+size_t TCurlEngine::OnBody(char* data, size_t size, size_t count, void* user) {
+    auto& self = *static_cast<TCurlEngine*>(user);
+    const size_t bytes = size * count;
+    if (static_cast<int64_t>(self.FBody.size() + bytes) > self.FLimit) {
+        self.FTooLarge = true;
+        return 0; // ends the transfer
+    }
+    try {
+        self.FBody.append(data, bytes);
+    } catch (...) {
+        self.FFailure = std::current_exception();
+        return 0;
+    }
+    return bytes;
+}
 
-String THttpClient::Get(const String& URL) {
-    TImpl& s = *FImpl;
-    CURL* h = s.Handle;
+// Every header line comes here; the reply line is the last status line (a "100 Continue" may come
+// before the real one).
+size_t TCurlEngine::OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& self = *static_cast<TCurlEngine*>(user);
+    const size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/")) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        try {
+            self.FReplyLine.assign(line);
+        } catch (...) {
+            self.FFailure = std::current_exception();
+            return 0;
+        }
+    }
+    return bytes;
+}
+
+String TCurlEngine::Get(const String& URL, const THttpRequestOptions& Options) {
+    CURL* h = FHandle;
     const std::string url = rtl::Utf8Encode(URL);
     const String origin = URLOrigin(URL);
 
-    s.Body.clear();
-    s.ReplyLine.clear();
-    s.Limit = FMaxAnswerBytes;
-    s.TooLarge = false;
-    s.Failure = nullptr;
-    s.ErrorBuffer[0] = '\0';
+    FBody.clear();
+    FReplyLine.clear();
+    FLimit = Options.MaxAnswerBytes;
+    FTooLarge = false;
+    FFailure = nullptr;
+    FErrorBuffer[0] = '\0';
 
     TSlist headers;
-    if (!FAccept.empty()) headers.Add("Accept: " + rtl::Utf8Encode(FAccept));
-    const std::string userAgent = rtl::Utf8Encode(FUserAgent);
+    if (!Options.Accept.empty()) headers.Add("Accept: " + rtl::Utf8Encode(Options.Accept));
+    const std::string userAgent = rtl::Utf8Encode(Options.UserAgent);
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.List);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, FUserAgent.empty() ? nullptr : userAgent.c_str());
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(FConnectTimeout));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(FTimeout));
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FMaxAnswerBytes));
+    curl_easy_setopt(h, CURLOPT_USERAGENT, Options.UserAgent.empty() ? nullptr : userAgent.c_str());
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(Options.ConnectTimeout));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(Options.Timeout));
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Options.MaxAnswerBytes));
 
     // The cookie engine, once on, keeps its cookies in memory for the handle's life.
-    if (FAllowCookies && !s.CookiesOn) {
+    if (Options.AllowCookies && !FCookiesOn) {
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
-        s.CookiesOn = true;
+        FCookiesOn = true;
     }
-    if (!FAllowCookies && s.CookiesOn) curl_easy_setopt(h, CURLOPT_COOKIELIST, "ALL");
+    if (!Options.AllowCookies && FCookiesOn) curl_easy_setopt(h, CURLOPT_COOKIELIST, "ALL");
 
     const CURLcode rc = curl_easy_perform(h);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(h, CURLOPT_USERAGENT, nullptr);
     // Cookies off: what this answer set is forgotten at once.
-    if (!FAllowCookies && s.CookiesOn) curl_easy_setopt(h, CURLOPT_COOKIELIST, "ALL");
+    if (!Options.AllowCookies && FCookiesOn) curl_easy_setopt(h, CURLOPT_COOKIELIST, "ALL");
 
-    if (s.Failure) std::rethrow_exception(s.Failure);
+    if (FFailure) std::rethrow_exception(FFailure);
     if (rc != CURLE_OK) {
-        if (s.TooLarge || rc == CURLE_FILESIZE_EXCEEDED)
-            throw EHTTPException(rtl::Format(messages::AnswerTooLarge, {origin, LimitText(FMaxAnswerBytes)}));
+        if (FTooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+            throw EHTTPException(
+                rtl::Format(messages::AnswerTooLarge, {origin, LimitText(Options.MaxAnswerBytes)}));
         const String reason = rtl::Utf8Decode(
-            std::string_view(s.ErrorBuffer[0] != '\0' ? s.ErrorBuffer : curl_easy_strerror(rc)));
+            std::string_view(FErrorBuffer[0] != '\0' ? FErrorBuffer : curl_easy_strerror(rc)));
         if (IsTimeout(rc)) throw EHTTPConnectionException(rtl::Format(messages::TimedOut, {origin, reason}));
         if (IsRequestError(rc)) throw EHTTPException(rtl::Format(messages::RequestFailed, {origin, reason}));
         throw EHTTPConnectionException(rtl::Format(messages::ConnectionFailed, {origin, reason}));
@@ -219,9 +189,13 @@ String THttpClient::Get(const String& URL) {
     curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
     const std::string_view type = contentType != nullptr ? contentType : "";
     if (status < 200 || status > 299)
-        throw EHTTPProtocolException(static_cast<int32_t>(status), detail::DecodeBody(s.ReplyLine, ""),
-                                     detail::DecodeBody(s.Body, type));
-    return detail::DecodeBody(s.Body, type);
+        throw EHTTPProtocolException(static_cast<int32_t>(status), DecodeBody(FReplyLine, ""),
+                                     DecodeBody(FBody, type));
+    return DecodeBody(FBody, type);
 }
 
-} // namespace web
+} // namespace
+
+std::unique_ptr<IHttpEngine> NewCurlEngine() { return std::make_unique<TCurlEngine>(); }
+
+} // namespace web::engine

@@ -1,23 +1,18 @@
-// The sample service over cpp-httplib, and the loop that runs it until the process is interrupted.
-#include "web/SampleService.h"
-
+// The sample service's HTTP server in the web module, over cpp-httplib.
 #include "rtl/Format.h"
-#include "rtl/IntConv.h"
 #include "web/HttpClient.h"
 #include "web/WebMessages.h"
-#include "web/detail/SampleData.h"
+#include "web/engine/Engines.h"
+#include "web/engine/SampleData.h"
 
 #include <httplib.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <thread>
 
-namespace web {
+namespace web::engine {
 
 namespace {
 
@@ -28,12 +23,11 @@ void Answer(const httplib::Request& req, httplib::Response& res) {
     const std::string_view path = req.path;
     const size_t start = path.find_first_not_of('/');
     if ((start == 1 || start == 2) && path.substr(start) == "service/getIpInfo.php") {
-        res.set_content(detail::IpLocationAnswer(req.get_param_value("ip")), kJsonType);
+        res.set_content(IpLocationAnswer(req.get_param_value("ip")), kJsonType);
     } else if (path == "/telematics/v3/weather") {
-        res.set_content(detail::WeatherAnswer(req.get_param_value("location")), kJsonType);
+        res.set_content(WeatherAnswer(req.get_param_value("location")), kJsonType);
     } else if (path == "/query") {
-        res.set_content(detail::ParcelAnswer(req.get_param_value("type"), req.get_param_value("postid")),
-                        kJsonType);
+        res.set_content(ParcelAnswer(req.get_param_value("type"), req.get_param_value("postid")), kJsonType);
     } else {
         res.status = 404;
         res.set_content(R"({"error":"no such path"})", kJsonType);
@@ -42,18 +36,27 @@ void Answer(const httplib::Request& req, httplib::Response& res) {
     res.status = 200;
 }
 
-} // namespace
+class THttplibSampleServer final : public ISampleServer {
+public:
+    THttplibSampleServer();
+    ~THttplibSampleServer() override { Stop(); }
+    THttplibSampleServer(const THttplibSampleServer&) = delete;
+    THttplibSampleServer& operator=(const THttplibSampleServer&) = delete;
 
-struct TSampleService::TImpl {
-    httplib::Server Server;
-    std::thread Thread;
-    uint16_t Port = 0;
-    std::atomic<bool> Finished{false};
-    std::mutex Lock; // Start and Stop may come from different threads
+    void Start(uint16_t Port) override;
+    void Stop() override;
+    bool Running() const noexcept override { return FThread.joinable(); }
+    uint16_t Port() const noexcept override { return FPort; }
+
+private:
+    httplib::Server FServer;
+    std::thread FThread;
+    uint16_t FPort = 0;
+    std::atomic<bool> FFinished{false};
 };
 
-TSampleService::TSampleService() : FImpl(std::make_unique<TImpl>()) {
-    httplib::Server& s = FImpl->Server;
+THttplibSampleServer::THttplibSampleServer() {
+    httplib::Server& s = FServer;
     // A handful of threads is plenty for one program's queries.
     s.new_task_queue = [] { return new httplib::ThreadPool(4); };
     s.Get(".*", Answer);
@@ -69,72 +72,34 @@ TSampleService::TSampleService() : FImpl(std::make_unique<TImpl>()) {
     });
 }
 
-TSampleService::~TSampleService() { Stop(); }
-
-void TSampleService::Start(uint16_t Port) {
-    const std::lock_guard<std::mutex> guard(FImpl->Lock);
-    if (FImpl->Thread.joinable()) return;
-    httplib::Server& s = FImpl->Server;
+void THttplibSampleServer::Start(uint16_t Port) {
+    if (FThread.joinable()) return;
     int bound = -1;
     if (Port == 0)
-        bound = s.bind_to_any_port("127.0.0.1");
-    else if (s.bind_to_port("127.0.0.1", Port))
+        bound = FServer.bind_to_any_port("127.0.0.1");
+    else if (FServer.bind_to_port("127.0.0.1", Port))
         bound = Port;
     if (bound <= 0) throw EHTTPException(rtl::Format(messages::SampleServiceCannotListen, {int{Port}}));
-    FImpl->Port = static_cast<uint16_t>(bound);
+    FPort = static_cast<uint16_t>(bound);
     // The socket listens from here on, so requests made as soon as Start returns wait in its queue.
-    FImpl->Finished = false;
-    FImpl->Thread = std::thread([impl = FImpl.get()] {
-        impl->Server.listen_after_bind();
-        impl->Finished = true;
+    FFinished = false;
+    FThread = std::thread([this] {
+        FServer.listen_after_bind();
+        FFinished = true;
     });
 }
 
-void TSampleService::Stop() {
-    const std::lock_guard<std::mutex> guard(FImpl->Lock);
-    if (!FImpl->Thread.joinable()) return;
+void THttplibSampleServer::Stop() {
+    if (!FThread.joinable()) return;
     // stop() before the thread has entered its loop would be missed; wait until it has (or has
     // already left it).
-    while (!FImpl->Server.is_running() && !FImpl->Finished) std::this_thread::yield();
-    FImpl->Server.stop();
-    FImpl->Thread.join();
+    while (!FServer.is_running() && !FFinished) std::this_thread::yield();
+    FServer.stop();
+    FThread.join();
 }
 
-bool TSampleService::Running() const noexcept { return FImpl->Thread.joinable(); }
+} // namespace
 
-uint16_t TSampleService::Port() const noexcept { return FImpl->Port; }
+std::unique_ptr<ISampleServer> NewSampleServer() { return std::make_unique<THttplibSampleServer>(); }
 
-String TSampleService::BaseURL() const { return u"http://127.0.0.1:" + rtl::IntToStr(FImpl->Port); }
-
-TSampleService& TSampleService::Shared() {
-    static TSampleService service;
-    static std::once_flag started;
-    std::call_once(started, [] { service.Start(); });
-    return service;
-}
-
-int RunSampleServiceUntilInterrupted(uint16_t Port,
-                                     const std::function<void(const String& Address)>& OnListening) {
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigset_t previous;
-    // Blocked before the service's threads start, so they inherit it and sigwait below takes the
-    // signal instead of its default action ending the process.
-    pthread_sigmask(SIG_BLOCK, &stopSignals, &previous);
-    struct TRestoreMask {
-        const sigset_t& Mask;
-        ~TRestoreMask() { pthread_sigmask(SIG_SETMASK, &Mask, nullptr); }
-    } restore{previous};
-
-    TSampleService service;
-    service.Start(Port);
-    if (OnListening) OnListening(service.BaseURL());
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    service.Stop();
-    return signal;
-}
-
-} // namespace web
+} // namespace web::engine
