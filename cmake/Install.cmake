@@ -9,8 +9,8 @@ option(JP_INSTALL "Generate the install rules (library, headers, package files, 
 set(JP_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/json-primer)
 set(JP_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/JsonPrimer)
 set(JP_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-# The program's own files: its data (the sample database) and the module holding the window, the
-# one part that loads Qt.
+# The program's own files: its data (the sample database) and its modules: the window, the one part
+# that loads Qt, and the web stack, the one part that loads libcurl and cpp-httplib.
 set(JP_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/json-primer)
 set(JP_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/json-primer)
 
@@ -57,8 +57,8 @@ function(jp_library_properties target file_name)
 endfunction()
 
 # The library (rtl + json) with its headers, CMake package and pkg-config file; the program.
-# Components: Runtime (the program, its data and manual page, the shared libraries), Window (the
-# window module, the desktop entry and icon), Development (everything a build needs).
+# Components: Runtime (the program, its web module, data and manual page, the shared libraries),
+# Window (the window module, the desktop entry and icon), Development (everything a build needs).
 function(jp_install_rules)
   if(NOT JP_INSTALL)
     return()
@@ -104,6 +104,9 @@ function(jp_install_rules)
     set_target_properties(json-primer PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
   endif()
   install(TARGETS json-primer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  # The web stack, which the web queries and serve-samples load (src/app/WebModule.cpp): part of the
+  # program, whose screens have those buttons, but kept out of every other command's start.
+  install(TARGETS json-primer-web LIBRARY DESTINATION ${JP_INSTALL_MODULEDIR} COMPONENT Runtime)
   # Its data (the sample database) and its manual page. The program finds the data from its own
   # folder (src/app/ProgramFiles.cpp).
   install(FILES ${JP_SAMPLE_DATABASE} DESTINATION ${JP_INSTALL_DATADIR} COMPONENT Runtime)

@@ -1,7 +1,8 @@
-# The Debian packages, made by `cpack -G DEB` (scripts/package): json-primer (the program, its
-# sample database and manual page), json-primer-window (the window module with the desktop entry
-# and icon: the one package that needs Qt) and json-primer-dev (the library's headers, archives
-# and package files). Their run-time dependencies are read from the binaries by dpkg-shlibdeps.
+# The Debian packages, made by `cpack -G DEB` (scripts/package): json-primer (the program, its web
+# module, sample database and manual page), json-primer-window (the window module with the desktop
+# entry and icon: the one package that needs Qt) and json-primer-dev (the library's headers,
+# archives and package files). Their run-time dependencies are read from the binaries by dpkg-shlibdeps (the
+# modules included: libcurl comes from the web module, Qt from the window's).
 if(NOT JP_INSTALL)
   return()
 endif()

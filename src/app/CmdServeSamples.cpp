@@ -66,6 +66,10 @@ int ServeSamplesMain(const TArgs& Args) {
             // Whoever started us waits for this line before sending a request.
             std::fflush(stdout);
         });
+    } catch (const web::EWebModuleException& e) {
+        // No port was tried: the reason is the module's alone.
+        Args.Error(rtl::Utf8Encode(e.Message()));
+        return kExitFailed;
     } catch (const web::EHTTPException& e) {
         std::string message = rtl::Utf8Encode(e.Message());
         if (const std::string why = WhyPortRefused(port); !why.empty()) message += ": " + why;

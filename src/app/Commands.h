@@ -7,6 +7,10 @@
 #include <span>
 #include <string>
 
+namespace web {
+struct TWebBackend;
+}
+
 namespace app {
 
 // Every command; the first is the window (json-primer with no command).
@@ -41,5 +45,11 @@ using TWindowModuleVersionFn = const char* (*)();
 using TWindowModuleFn = const TWindowModule* (*)();
 inline constexpr const char* kWindowModuleVersionSymbol = "JsonPrimerWindowVersion";
 inline constexpr const char* kWindowModuleSymbol = "JsonPrimerWindowModule";
+
+// The web module (json-primer-web.so, found as the window module is): the HTTP engine and the
+// sample server, the part that links libcurl and cpp-httplib. Loaded on first use by the web
+// layer, through this loader, which main installs; nil with the one-line reason when it is
+// missing or does not load.
+const web::TWebBackend* WebModule(std::string& Why);
 
 } // namespace app

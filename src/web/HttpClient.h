@@ -1,4 +1,5 @@
-// THttpClient: HTTP GET over libcurl returning the answer's body as text, and the errors it raises.
+// THttpClient: HTTP GET returning the answer's body as text, and the errors it raises. The work is
+// done by the web module's engine (libcurl), which the first request loads.
 #pragma once
 
 #include "rtl/Exceptions.h"
@@ -48,11 +49,23 @@ private:
     String FErrorMessage;
 };
 
+// The web module, which does the HTTP work and runs the sample service, is not installed or does
+// not load; the message names the module and why.
+class EWebModuleException : public EHTTPException {
+public:
+    using EHTTPException::EHTTPException;
+    String ClassName() const override { return u"EWebModuleException"; }
+    [[noreturn]] void RaiseRedacted(StringView Secret) const override;
+};
+
 // Text with every occurrence of Secret replaced by "***" (an empty Secret changes nothing).
 String RedactSecret(StringView Text, StringView Secret);
 
-// One HTTP client: a libcurl handle kept for the client's life, so cookies an answer sets are
-// sent with later requests and connections are reused. Not for use by two threads at once.
+class IHttpEngine;
+
+// One HTTP client: its engine (a libcurl handle in the web module) is made by the first request
+// and kept for the client's life, so cookies an answer sets are sent with later requests and
+// connections are reused; making a client loads nothing. Not for use by two threads at once.
 //
 // Requests go out as HTTP/1.1 GETs with the URL's path and query exactly as given (nothing is
 // percent-encoded or normalised; "//a" stays "//a"), never through a proxy (the proxy variables
@@ -91,12 +104,12 @@ public:
     // names (through iconv; an unknown name counts as none). Without one, a body that is valid
     // UTF-8 is read as UTF-8 and any other byte for byte (U+0000-U+00FF).
     // Raises EHTTPProtocolException for a status other than 2xx, EHTTPConnectionException when
-    // the connection fails, breaks or times out, EHTTPException for other failures.
+    // the connection fails, breaks or times out, EWebModuleException when the web module cannot
+    // be had, EHTTPException for other failures.
     String Get(const String& URL);
 
 private:
-    struct TImpl;
-    std::unique_ptr<TImpl> FImpl;
+    std::unique_ptr<IHttpEngine> FEngine;
     String FAccept;
     String FUserAgent;
     bool FAllowCookies = true;

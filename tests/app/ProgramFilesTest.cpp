@@ -1,6 +1,7 @@
-// Where the program finds its own files, and the window as a module: the program links no Qt,
-// finds its window module beside itself or in its installation, and says in one line why a window
-// command cannot run without it while every other command runs on.
+// Where the program finds its own files, and the window and the web stack as modules: the program
+// links neither Qt nor libcurl nor cpp-httplib, finds its modules beside itself or in its
+// installation, and says why a window command or a web query cannot run without its module while
+// every other command runs on.
 #include "RunExecutable.h"
 #include "app/ProgramFiles.h"
 
@@ -11,7 +12,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,8 +69,6 @@ TEST(ProgramFiles, BesideTheProgramFirstThenTheInstalledFolder) {
               "/usr/lib/x86_64-linux-gnu/json-primer");
 }
 
-#ifdef JP_WITH_GUI
-
 std::string CommandOutput(const std::string& Command) {
     std::string out;
     if (std::FILE* p = popen(Command.c_str(), "r")) {
@@ -79,14 +80,87 @@ std::string CommandOutput(const std::string& Command) {
     return out;
 }
 
-TEST(WindowModule, OnlyTheModuleLinksQt) {
+TEST(Modules, OnlyTheModulesLinkQtLibcurlAndCppHttplib) {
     const std::string program = CommandOutput("ldd '" JP_EXE "'");
     ASSERT_NE(program.find("libc.so"), std::string::npos) << program;
-    EXPECT_EQ(program.find("libQt"), std::string::npos) << program;
-    EXPECT_EQ(program.find("libxcb"), std::string::npos) << program;
-    const std::string module = CommandOutput("ldd '" JP_WINDOW_MODULE "'");
-    EXPECT_NE(module.find("libQt6Widgets.so"), std::string::npos) << module;
+    for (const char* library : {"libQt", "libxcb", "libcurl", "libcpp-httplib", "libssl", "libcrypto"})
+        EXPECT_EQ(program.find(library), std::string::npos) << library << " in\n" << program;
+    const std::string web = CommandOutput("ldd '" JP_WEB_MODULE "'");
+    EXPECT_NE(web.find("libcurl.so"), std::string::npos) << web;
+    EXPECT_NE(web.find("libcpp-httplib.so"), std::string::npos) << web;
+#ifdef JP_WITH_GUI
+    const std::string window = CommandOutput("ldd '" JP_WINDOW_MODULE "'");
+    EXPECT_NE(window.find("libQt6Widgets.so"), std::string::npos) << window;
+#endif
 }
+
+// Without its web module (not installed, not a library, or its libcurl missing), a web query ends
+// with the reason in the error report and serve-samples says it in one line; commands that make no
+// query, the screens' other buttons included, never load the module.
+TEST(WebModule, WithoutTheModuleTheWebQueriesSayWhy) {
+    const TTempDir root;
+    TRunOptions options;
+    options.env = {{"LD_PRELOAD", std::nullopt}}; // nothing preloaded: libcurl is to be broken
+    options.executable = root.Copy(JP_EXE, "bin/json-primer");
+    const std::string doc = root.Put("doc.json", "[1]");
+    const std::string notInstalled = "The web module is not installed (json-primer-web.so is neither beside "
+                                     "the program nor in " +
+                                     app::InstalledFolder(root.path + "/bin/", JP_MODULE_DIR_FROM_BIN) + ")";
+    struct TCase {
+        const char* Label;
+        std::function<void()> Arrange;
+        std::string Reason;
+    };
+    const TCase cases[] = {
+        {"not installed", [] {}, notInstalled},
+        {"no library", [&] { root.Put("bin/json-primer-web.so", "not a library"); },
+         "The web module does not load: " + root.path + "/bin/json-primer-web.so: "},
+        {"no libcurl",
+         [&] {
+             fs::remove(root.path + "/bin/json-primer-web.so");
+             root.Copy(JP_WEB_MODULE, std::string("bin/") + JP_MODULE_DIR_FROM_BIN + "/json-primer-web.so");
+             root.Put("curl/libcurl.so.4", "not a library");
+             options.env.emplace_back("LD_LIBRARY_PATH", root.path + "/curl");
+         },
+         "The web module does not load: " + root.path + "/curl/libcurl.so.4: "},
+    };
+    for (const TCase& c : cases) {
+        c.Arrange();
+        // With a host of its own too: the module is needed either way.
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"run", "weather"},
+                                                     {"run", "ip", "--set", "IpLocationHost=127.0.0.1:9"}}) {
+            const TRunResult r = RunJsonPrimer(args, options);
+            EXPECT_EQ(r.status, 1) << c.Label;
+            EXPECT_EQ(r.err, "") << c.Label;
+            EXPECT_EQ(r.out.rfind("[error]\n" + c.Reason, 0), 0u) << c.Label << ": " << r.out;
+            EXPECT_NE(r.out.find("\n[Memo1]\n"), std::string::npos) << c.Label << ": " << r.out;
+        }
+        const TRunResult serve = RunJsonPrimer({"serve-samples", "--port", "0"}, options);
+        EXPECT_EQ(serve.status, 1) << c.Label;
+        EXPECT_EQ(serve.out, "") << c.Label;
+        EXPECT_EQ(serve.err.rfind("json-primer serve-samples: " + c.Reason, 0), 0u)
+            << c.Label << ": " << serve.err;
+        EXPECT_EQ(serve.err.find('\n'), serve.err.size() - 1) << c.Label << ": " << serve.err;
+
+        TRunResult r = RunJsonPrimer({"validate", doc}, options);
+        EXPECT_EQ(r.status, 0) << c.Label << ": " << r.err;
+        // The main screen makes its HTTP client; only a query loads the module.
+        r = RunJsonPrimer({"run", "parse"}, options);
+        EXPECT_EQ(r.status, 0) << c.Label << ": " << r.out << r.err;
+    }
+}
+
+TEST(WebModule, AnInstalledProgramFindsItsModuleFromItsOwnFolder) {
+    const TTempDir root;
+    TRunOptions options;
+    options.executable = root.Copy(JP_EXE, "bin/json-primer");
+    root.Copy(JP_WEB_MODULE, std::string("bin/") + JP_MODULE_DIR_FROM_BIN + "/json-primer-web.so");
+    const TRunResult r = RunJsonPrimer({"run", "parcel", "--edit1", "73100987654321"}, options);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("[Memo1]\n{\"message\":\"ok\",\"nu\":\"73100987654321\",", 0), 0u) << r.out;
+}
+
+#ifdef JP_WITH_GUI
 
 // The one line a window command says when it cannot run, and nothing else.
 void ExpectOneLine(const TRunResult& r, const std::string& Start, const std::string& Label) {

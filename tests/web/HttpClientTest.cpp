@@ -225,6 +225,12 @@ TEST(HttpErrors, RedactedCopiesKeepTheirClassAndHideTheSecret) {
         EXPECT_EQ(e.ClassName(), u"EHTTPException");
         EXPECT_EQ(e.Message(), u"***");
     }
+    try {
+        web::EWebModuleException(u"The web module does not load").RaiseRedacted(u"SECRETKEY");
+    } catch (const web::EWebModuleException& e) {
+        EXPECT_EQ(e.ClassName(), u"EWebModuleException");
+        EXPECT_EQ(e.Message(), u"The web module does not load");
+    }
 }
 
 // =============================================================================================

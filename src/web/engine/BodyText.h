@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace web::detail {
+namespace web::engine {
 
 // The charset parameter of a Content-Type value, unquoted, or empty when there is none.
 std::string CharsetOf(std::string_view ContentType);
@@ -19,4 +19,4 @@ bool IsValidUtf8(std::string_view Bytes);
 // read becomes U+FFFD; an unknown name counts as none.
 rtl::String DecodeBody(std::string_view Bytes, std::string_view ContentType);
 
-} // namespace web::detail
+} // namespace web::engine

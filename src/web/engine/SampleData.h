@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace web::detail {
+namespace web::engine {
 
 // The IP location record for Ip: code 0 and the location for an address the samples list, code 1
 // and a reason for any other.
@@ -22,4 +22,4 @@ std::string ParcelAnswer(std::string_view Type, std::string_view PostId);
 // Text (UTF-8) as a JSON string literal, quotation marks included.
 std::string JsonQuoted(std::string_view Text);
 
-} // namespace web::detail
+} // namespace web::engine

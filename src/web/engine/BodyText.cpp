@@ -1,5 +1,5 @@
 // Reading an answer's bytes as text: the Content-Type's charset through iconv, else UTF-8 or bytes.
-#include "web/detail/BodyText.h"
+#include "web/engine/BodyText.h"
 
 #include "rtl/Utf8.h"
 
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
-namespace web::detail {
+namespace web::engine {
 
 namespace {
 
@@ -145,4 +145,4 @@ rtl::String DecodeBody(std::string_view bytes, std::string_view contentType) {
     return IsValidUtf8(bytes) ? rtl::Utf8Decode(bytes) : Latin1(bytes);
 }
 
-} // namespace web::detail
+} // namespace web::engine

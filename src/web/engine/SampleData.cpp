@@ -1,13 +1,13 @@
 // The sample service's records. The texts are laid out like the answers of the public services
 // the queries were written for, with invented but plausible values.
-#include "web/detail/SampleData.h"
+#include "web/engine/SampleData.h"
 
 #include "rtl/Utf8.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace web::detail {
+namespace web::engine {
 
 std::string JsonQuoted(std::string_view text) {
     // Through UTF-16 and back, so that bytes that are no UTF-8 become U+FFFD and the answer stays
@@ -191,4 +191,4 @@ std::string ParcelAnswer(std::string_view type, std::string_view postId) {
            tail + R"(,"status":"201","state":"0","data":[]})";
 }
 
-} // namespace web::detail
+} // namespace web::engine
