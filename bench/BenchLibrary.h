@@ -67,7 +67,5 @@ std::string SimdjsonVersion(); // with the implementation chosen at run time
 
 // Bytes this thread's node pool of our library obtained from malloc (for the memory breakdown).
 size_t PrimerPoolSlabBytes();
-// Of those, the bytes of regions the pool mapped itself, which the heap figures do not see.
-size_t PrimerPoolMappedBytes();
 
 } // namespace bench

@@ -192,13 +192,11 @@ int MemoryChild(const std::string& key, const std::string& file) {
     auto lib = MakeByKey(key);
     const size_t before = HeapInUse();
     const size_t slabsBefore = PrimerPoolSlabBytes();
-    const size_t mappedBefore = PrimerPoolMappedBytes();
     if (!lib->Parse(input)) {
         std::fprintf(stderr, "json-bench: %s rejects %s\n", lib->Name().c_str(), file.c_str());
         return 1;
     }
-    // The regions our pool maps for large trees are part of the tree, though not of the heap.
-    const size_t after = HeapInUse() + (PrimerPoolMappedBytes() - mappedBefore);
+    const size_t after = HeapInUse();
     std::printf("%zu %zu\n", after - before, PrimerPoolSlabBytes() - slabsBefore);
     return 0;
 }

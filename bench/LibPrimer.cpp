@@ -69,6 +69,5 @@ private:
 std::unique_ptr<BenchLibrary> MakePrimer() { return std::make_unique<Primer>(); }
 
 size_t PrimerPoolSlabBytes() { return json::detail::NodePoolSlabBytes(); }
-size_t PrimerPoolMappedBytes() { return json::detail::NodePoolMappedBytes(); }
 
 } // namespace bench

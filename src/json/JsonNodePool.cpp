@@ -10,10 +10,6 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #if defined(__SANITIZE_ADDRESS__)
 #define JSON_POOL_DISABLED 1
 #elif defined(__has_feature)
@@ -29,7 +25,6 @@ namespace json::detail {
 void* AllocateNode(std::size_t size) { return ::operator new(size); }
 void FreeNode(void* p, std::size_t) noexcept { ::operator delete(p); }
 std::size_t NodePoolSlabBytes() noexcept { return 0; }
-std::size_t NodePoolMappedBytes() noexcept { return 0; }
 
 #else
 
@@ -39,16 +34,6 @@ constexpr std::size_t kGranule = 8;
 constexpr std::size_t kMaxPooledSize = 64;
 constexpr std::size_t kClasses = kMaxPooledSize / kGranule;
 constexpr std::size_t kSlabSize = 64 * 1024;
-
-#if defined(__linux__)
-// A thread whose slabs pass kRegionAfter takes its further slabs from regions of kRegionSize,
-// aligned to it and marked for transparent huge pages: the tree of a large document then costs
-// one page fault per 2 MiB instead of one per 4 KiB (on large inputs the faults were a third of
-// the time of `json-primer validate`). Small documents never reach a region. Regions are kept,
-// like slabs.
-constexpr std::size_t kRegionSize = std::size_t{2} << 20;
-constexpr std::size_t kRegionAfter = std::size_t{1} << 20;
-#endif
 
 struct FreeBlock {
     FreeBlock* next;
@@ -62,49 +47,13 @@ struct ThreadPool {
     char* bump;
     char* bumpEnd;
     std::size_t slabBytes;
-    char* region; // the rest of the current region, cut into slabs
-    char* regionEnd;
-    std::size_t regionBytes;
 };
 
 thread_local ThreadPool pool;
 
-#if defined(__linux__)
-char* NewRegion() {
-    // Twice the size is mapped so that an aligned region lies inside; the rest is given back.
-    void* m = mmap(nullptr, 2 * kRegionSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) throw std::bad_alloc();
-    char* const mapped = static_cast<char*>(m);
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(mapped);
-    char* const region = mapped + ((kRegionSize - at % kRegionSize) % kRegionSize);
-    if (region != mapped) munmap(mapped, static_cast<std::size_t>(region - mapped));
-    char* const tail = region + kRegionSize;
-    if (tail != mapped + 2 * kRegionSize)
-        munmap(tail, static_cast<std::size_t>(mapped + 2 * kRegionSize - tail));
-    madvise(region, kRegionSize, MADV_HUGEPAGE); // a hint: without huge pages the region still works
-    pool.regionBytes += kRegionSize;
-    return region;
-}
-#endif
-
-char* NewSlab() {
-#if defined(__linux__)
-    if (pool.slabBytes >= kRegionAfter) {
-        if (pool.region == pool.regionEnd) {
-            pool.region = NewRegion();
-            pool.regionEnd = pool.region + kRegionSize;
-        }
-        char* slab = pool.region;
-        pool.region += kSlabSize;
-        return slab;
-    }
-#endif
-    return static_cast<char*>(::operator new(kSlabSize));
-}
-
 [[gnu::noinline]] void* Refill(std::size_t size) {
     // The rest of the old slab (less than one block) is left unused.
-    char* slab = NewSlab();
+    char* slab = static_cast<char*>(::operator new(kSlabSize));
     pool.slabBytes += kSlabSize;
     pool.bump = slab + size;
     pool.bumpEnd = slab + kSlabSize;
@@ -142,7 +91,6 @@ void FreeNode(void* p, std::size_t size) noexcept {
 }
 
 std::size_t NodePoolSlabBytes() noexcept { return pool.slabBytes; }
-std::size_t NodePoolMappedBytes() noexcept { return pool.regionBytes; }
 
 #endif
 

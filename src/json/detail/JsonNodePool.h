@@ -2,8 +2,7 @@
 // The short text blocks and member lists of the nodes come from the same pools.
 //
 // Every node class allocates through TJSONAncestor's operator new/delete, which land here.
-// Sizes up to kMaxPooledSize are served from free lists carved out of 64 KiB slabs (past the first
-// megabyte, cut from 2 MiB regions marked for huge pages); freeing
+// Sizes up to kMaxPooledSize are served from free lists carved out of 64 KiB slabs; freeing
 // a node puts it back on the freeing thread's list for its size, so `delete` of any single node
 // keeps working, and a node may be freed on another thread than the one that made it. Slabs
 // are never given back: their blocks are reused by the thread whose free lists hold them, and a
@@ -21,9 +20,7 @@ namespace json::detail {
 void* AllocateNode(std::size_t size);
 void FreeNode(void* p, std::size_t size) noexcept;
 
-// Bytes of node slabs this thread has taken, and of them the bytes of the regions it mapped
-// itself rather than took from the C++ heap (for the memory benchmark, which reads the heap).
+// Bytes obtained from the system for node slabs by this thread (for the memory benchmark).
 std::size_t NodePoolSlabBytes() noexcept;
-std::size_t NodePoolMappedBytes() noexcept;
 
 } // namespace json::detail
