@@ -178,7 +178,7 @@ bool ParseArguments(const TCommand& Command, std::span<const std::string> Args, 
 std::string Synopsis(const TCommand& Command) {
     std::string text = "json-primer";
     if (!Command.Name.empty()) text += " " + std::string(Command.Name);
-    for (const TOption& o : Command.Options) text += " [" + OptionLabel(o) + "]";
+    for (const TOption& o : Command.Options) text += " [" + OptionLabel(o) + (o.Repeatable ? "]..." : "]");
     if (Command.UsesSettings) text += " [" + OptionLabel(kSetOption) + "]...";
     if (!Command.Operands.empty()) text += " " + std::string(Command.Operands);
     return text;

@@ -23,9 +23,10 @@ inline constexpr int kExitUsage = 2;
 // (`--memo1 FILE`) or after an equals sign (`--memo1=FILE`); an option without one is a flag.
 // Given twice, the last value counts unless the command reads them all (Values).
 struct TOption {
-    std::string_view Name;  // "--memo1"
-    std::string_view Value; // "FILE"; empty for a flag
-    std::string_view Help;  // one line for COMMAND --help
+    std::string_view Name;   // "--memo1"
+    std::string_view Value;  // "FILE"; empty for a flag
+    std::string_view Help;   // one line for COMMAND --help
+    bool Repeatable = false; // shown as [OPTION]... in the synopsis
 };
 
 class TArgs;

@@ -115,7 +115,7 @@ int WindowMain(const TArgs& Args) {
                       "  json-primer run " +
                           ButtonNameList() +
                           " [--memo1 FILE] [--edit1 TEXT]\n"
-                          "  json-primer screenshot [--form 1|2] [--click BUTTON] OUT.png\n");
+                          "  json-primer screenshot [--form 1|2] [--click BUTTON]... OUT.png\n");
         return kExitFailed;
     }
     int argc = 1;

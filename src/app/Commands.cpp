@@ -66,7 +66,7 @@ constexpr TOption kRunOptions[] = {
 
 constexpr TOption kScreenshotOptions[] = {
     {"--form", "N", "the screen to render: 1, the main screen (the default), or 2"},
-    {"--click", "BUTTON", "click BUTTON first (buttons as for run; repeatable, clicked in order)"},
+    {"--click", "BUTTON", "click BUTTON first (buttons as for run; repeatable, clicked in order)", true},
 };
 
 constexpr TOption kServeSamplesOptions[] = {
