@@ -1,8 +1,8 @@
 // Test fixtures of the database tests: a temporary folder removed afterwards, SQLite files made
-// in it from SQL text, and a memory table made from field definitions.
+// in it from SQL text (memory tables: MemTableRows.h).
 #pragma once
 
-#include "data/MemTable.h"
+#include "data/MemTableRows.h"
 #include "rtl/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -51,28 +51,5 @@ inline void RunSql(const std::filesystem::path& file, const std::string& sql) {
 }
 
 inline rtl::String PathText(const std::filesystem::path& p) { return rtl::Utf8Decode(p.string()); }
-
-struct TDef {
-    const char16_t* Name;
-    data::TFieldType Type;
-    int32_t Size = 0;
-};
-
-// An open memory table with these field definitions.
-inline void OpenTable(data::TMemTable& table, std::initializer_list<TDef> defs) {
-    for (const auto& d : defs) table.FieldDefs()->Add(d.Name, d.Type, d.Size);
-    table.Open();
-}
-
-// Appends one row of texts (nullptr leaves the field null) and posts it.
-inline void AppendRow(data::TDataSet& ds, std::initializer_list<const char16_t*> values) {
-    ds.Append();
-    int32_t i = 0;
-    for (const char16_t* v : values) {
-        if (v != nullptr) ds.Fields()->Fields(i)->SetAsString(v);
-        ++i;
-    }
-    ds.Post();
-}
 
 } // namespace fixtures

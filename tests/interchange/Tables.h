@@ -2,7 +2,7 @@
 // of the converter as UTF-8.
 #pragma once
 
-#include "data/MemTable.h"
+#include "data/MemTableRows.h"
 #include "interchange/DataSetJson.h"
 #include "rtl/Utf8.h"
 
@@ -11,27 +11,9 @@
 
 namespace tables {
 
-struct TDef {
-    const char16_t* Name;
-    data::TFieldType Type;
-    int32_t Size = 0;
-};
-
-inline void Define(data::TMemTable& t, std::initializer_list<TDef> defs) {
-    for (const auto& d : defs) t.FieldDefs()->Add(d.Name, d.Type, d.Size);
-    t.Open();
-}
-
-// Appends and posts one row of texts; nullptr leaves the field null.
-inline void Row(data::TDataSet& ds, std::initializer_list<const char16_t*> values) {
-    ds.Append();
-    int32_t i = 0;
-    for (const char16_t* v : values) {
-        if (v != nullptr) ds.Fields()->Fields(i)->SetAsString(v);
-        ++i;
-    }
-    ds.Post();
-}
+using fixtures::TDef;
+inline constexpr auto& Define = fixtures::OpenTable;
+inline constexpr auto& Row = fixtures::AppendRow;
 
 inline std::string Write(data::TDataSet& ds, bool header = true, bool objects = false) {
     return rtl::Utf8Encode(interchange::DataSetToJSONText(&ds, header, objects));
