@@ -2,6 +2,7 @@
 // standard output, the blocks of `run` and `screenshot`.
 #include "app/CliIo.h"
 
+#include "rtl/Exceptions.h"
 #include "rtl/Utf8.h"
 
 #include <fcntl.h>
@@ -159,6 +160,16 @@ std::optional<rtl::TBytes> ReadInput(const std::string& Path, TInputError& Error
     return bytes;
 }
 
+std::optional<rtl::TBytes> ReadOperand(const TArgs& Args, const std::string& Path, int& Status) {
+    TInputError error;
+    auto bytes = ReadInput(Path, error);
+    if (!bytes) {
+        Args.Error(error.Message);
+        Status = error.Kind == TInputError::TKind::TooLarge ? kExitFailed : kExitUsage;
+    }
+    return bytes;
+}
+
 // =============================================================================================
 // Output
 // =============================================================================================
@@ -189,6 +200,11 @@ void WriteUtf8(std::FILE* To, rtl::StringView Text) {
         Write(To, rtl::Utf8Encode(Text.substr(0, n)));
         Text.remove_prefix(n);
     }
+}
+
+void WriteException(const rtl::Exception& E) {
+    WriteUtf8(stderr, E.ClassName() + u": " + E.Message());
+    Write(stderr, "\n");
 }
 
 void TUtf8Writer::Put(rtl::StringView Part) {

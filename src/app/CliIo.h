@@ -3,6 +3,7 @@
 // print for message boxes, error reports and memos.
 #pragma once
 
+#include "app/Cli.h"
 #include "rtl/Strings.h"
 #include "ui/Application.h"
 
@@ -11,6 +12,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace rtl {
+class Exception;
+}
 
 namespace app {
 
@@ -30,6 +35,10 @@ struct TInputError {
 // limit is refused before anything is read; a pipe or a device is read until it ends or passes
 // the limit. Raises std::bad_alloc when memory runs out.
 std::optional<rtl::TBytes> ReadInput(const std::string& Path, TInputError& Error);
+// ReadInput for a command's operand: a failure is reported as the command's error, with Status
+// set to 1 (kExitFailed) for an input over the limit and 2 (kExitUsage) for one that cannot be
+// read.
+std::optional<rtl::TBytes> ReadOperand(const TArgs& Args, const std::string& Path, int& Status);
 
 // Standard output and standard error take every byte through these, so that a failed write on
 // standard output is remembered (FinishStandardOutput reports it). Writing stops at the first
@@ -38,6 +47,9 @@ void Write(std::FILE* To, std::string_view Bytes);
 // Text as UTF-8, converted a slice at a time rather than as one whole copy; a lone surrogate
 // becomes U+FFFD.
 void WriteUtf8(std::FILE* To, rtl::StringView Text);
+// "ClassName: message" and a line feed on standard error: how a command reports the exception
+// that ended it (EConvertError: ...).
+void WriteException(const rtl::Exception& E);
 
 // Text that arrives in parts (a tree's text forms as they are written) as UTF-8: a surrogate
 // pair split between two parts is joined again; a high surrogate left at the end becomes U+FFFD.

@@ -95,11 +95,6 @@ const TTarget kTargets[] = {
     {"value", GetAndPrint<TJSONValue*>},
 };
 
-void ReportException(const rtl::Exception& e) {
-    WriteUtf8(stderr, e.ClassName() + u": " + e.Message());
-    Write(stderr, "\n");
-}
-
 } // namespace
 
 std::string GetTypeHelp() {
@@ -128,12 +123,9 @@ int GetMain(const TArgs& Args) {
     const std::string& file = Args.Operands()[0];
     const String path = rtl::Utf8Decode(Args.Operands()[1]);
     try {
-        TInputError error;
-        auto bytes = ReadInput(file, error);
-        if (!bytes) {
-            Args.Error(error.Message);
-            return error.Kind == TInputError::TKind::TooLarge ? kExitFailed : kExitUsage;
-        }
+        int status = kExitOk;
+        auto bytes = ReadOperand(Args, file, status);
+        if (!bytes) return status;
         const std::unique_ptr<TJSONValue> root(json::TJSONObject::ParseJSONValue(
             *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
         if (root == nullptr) {
@@ -143,7 +135,7 @@ int GetMain(const TArgs& Args) {
         rtl::TBytes().swap(*bytes);
         return target->Get(*root, path, Args.Has("--try")) ? kExitOk : kExitFailed;
     } catch (const rtl::Exception& e) {
-        ReportException(e);
+        WriteException(e);
         return kExitFailed;
     } catch (const std::bad_alloc&) {
         Args.Error(file + ": out of memory");

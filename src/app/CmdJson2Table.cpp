@@ -19,12 +19,9 @@ namespace app {
 int Json2TableMain(const TArgs& Args) {
     const std::string& file = Args.Operands()[0];
     try {
-        TInputError error;
-        auto bytes = ReadInput(file, error);
-        if (!bytes) {
-            Args.Error(error.Message);
-            return error.Kind == TInputError::TKind::TooLarge ? kExitFailed : kExitUsage;
-        }
+        int status = kExitOk;
+        auto bytes = ReadOperand(Args, file, status);
+        if (!bytes) return status;
         data::TMemTable table;
         {
             // The file's bytes go to the parser as they are, as JSONTextToDataSet parses its text:
@@ -44,8 +41,7 @@ int Json2TableMain(const TArgs& Args) {
         }
         return kExitOk;
     } catch (const rtl::Exception& e) {
-        WriteUtf8(stderr, e.ClassName() + u": " + e.Message());
-        Write(stderr, "\n");
+        WriteException(e);
         return kExitFailed;
     } catch (const std::bad_alloc&) {
         Args.Error(file + ": out of memory");

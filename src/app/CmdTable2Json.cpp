@@ -35,8 +35,7 @@ int Table2JsonMain(const TArgs& Args) {
         Write(stdout, "\n");
         return kExitOk;
     } catch (const rtl::Exception& e) {
-        WriteUtf8(stderr, e.ClassName() + u": " + e.Message());
-        Write(stderr, "\n");
+        WriteException(e);
         return kExitFailed;
     } catch (const std::bad_alloc&) {
         Args.Error("out of memory");

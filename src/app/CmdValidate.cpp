@@ -37,11 +37,10 @@ int ValidateMain(const TArgs& Args) {
     auto worsen = [&status](int to) { status = std::max(status, to); };
     for (const std::string& file : Args.Operands()) {
         try {
-            TInputError error;
-            const auto bytes = ReadInput(file, error);
+            int failed = kExitOk;
+            const auto bytes = ReadOperand(Args, file, failed);
             if (!bytes) {
-                Args.Error(error.Message);
-                worsen(error.Kind == TInputError::TKind::TooLarge ? kExitFailed : kExitUsage);
+                worsen(failed);
                 continue;
             }
             try {
@@ -66,12 +65,9 @@ int ValidateMain(const TArgs& Args) {
 int PrintMain(const TArgs& Args) {
     const std::string& file = Args.Operands()[0];
     try {
-        TInputError error;
-        auto bytes = ReadInput(file, error);
-        if (!bytes) {
-            Args.Error(error.Message);
-            return error.Kind == TInputError::TKind::TooLarge ? kExitFailed : kExitUsage;
-        }
+        int status = kExitOk;
+        auto bytes = ReadOperand(Args, file, status);
+        if (!bytes) return status;
         const auto root = Parse(*bytes, Args);
         if (root == nullptr) {
             Args.Error(file + ": not valid JSON");
