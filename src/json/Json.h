@@ -2,7 +2,9 @@
 // typed access, the parser and its byte reader, the path tokenizer, and number text.
 #pragma once
 
+#include "json/JsonLayout.h"
 #include "json/JsonNumber.h"
 #include "json/JsonParser.h"
 #include "json/JsonPath.h"
+#include "json/JsonPathText.h"
 #include "json/JsonValue.h"

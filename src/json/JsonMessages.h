@@ -25,4 +25,22 @@ inline constexpr const char16_t* SCannotConvertJSONValueToType =
     u"Conversion from %0:s to %1:s is not supported";
 inline constexpr const char16_t* SValueNotFound = u"Value '%s' not found";
 
+// The diagnosis of a path that finds nothing (JsonPathText.h): which step failed, and what the
+// walk had reached before it.
+inline constexpr const char16_t* SJSONPathStepRoot = u"the root";
+inline constexpr const char16_t* SJSONPathStepResolved = u"%s resolved (%s); %s";
+inline constexpr const char16_t* SJSONPathNoMember = u"it has no member '%s'";
+inline constexpr const char16_t* SJSONPathNotObject = u"it is not an object, so it has no member '%s'";
+inline constexpr const char16_t* SJSONPathIndexOutOfRange = u"[%s] is out of range";
+inline constexpr const char16_t* SJSONPathNotArray = u"it is not an array, so it has no element [%s]";
+inline constexpr const char16_t* SJSONPathTrailingDot = u"a path cannot end in a dot";
+inline constexpr const char16_t* SJSONPathMalformedStep = u"the next step is malformed: %s";
+inline constexpr const char16_t* SJSONPathWholeResolved = u"the whole path resolved";
+// How a node is described in a diagnosis and counted in a tree.
+inline constexpr const char16_t* SJSONCountMembers = u"%s members";
+inline constexpr const char16_t* SJSONCountOneMember = u"1 member";
+inline constexpr const char16_t* SJSONCountElements = u"%s elements";
+inline constexpr const char16_t* SJSONCountOneElement = u"1 element";
+inline constexpr const char16_t* SJSONNoMembers = u"no members";
+
 } // namespace json
