@@ -4,23 +4,19 @@
 // Output, followed by one line feed: text as it is; integers in decimal; floats as JSON number
 // text; booleans as true or false; currency with at most four decimals and no trailing zeros;
 // date-times as YYYY-MM-DDThh:mm:ss.zzz; JSON values in their display form (ToString). An
-// exception prints "ClassName: message" on standard error and exits 1; --try exits 1 without output
+// exception prints "ClassName: message" on standard error, then a "note:" line naming the step
+// of the path that failed, and exits 1; --try exits 1 without output
 // when the value is missing or does not convert (a malformed path still raises). A file that does
 // not parse, is too large or does not fit in memory exits 1; a file that cannot be read and a usage
 // error exit 2.
 #include "app/CliIo.h"
 #include "app/Commands.h"
-#include "json/JsonNumber.h"
+#include "app/TypedRead.h"
 #include "json/JsonParser.h"
-#include "rtl/Currency.h"
-#include "rtl/DateTime.h"
-#include "rtl/IntConv.h"
 #include "rtl/Utf8.h"
 
-#include <cstdio>
 #include <memory>
 #include <new>
-#include <string_view>
 
 namespace app {
 
@@ -29,83 +25,26 @@ namespace {
 using json::TJSONValue;
 using rtl::String;
 
-String Show(const String& v) { return v; }
-String Show(char16_t v) { return String(1, v); }
-String Show(bool v) { return v ? u"true" : u"false"; }
-String Show(rtl::Currency v) { return rtl::CurrToStr(v, json::JsonNumberFormat()); }
-String Show(const TJSONValue* v) { return v != nullptr ? v->ToString() : String(); }
-
-String Show(rtl::TDateTime v) {
-    const rtl::TDateTimeParts p = rtl::DecodeDateTime(v);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", p.Year, p.Month, p.Day, p.Hour,
-                  p.Minute, p.Second, p.MilliSecond);
-    return rtl::AsciiToString(buf);
-}
-
-template <class T>
-requires std::is_arithmetic_v<T> String Show(T v) {
-    if constexpr (std::is_floating_point_v<T>)
-        return json::FormatJsonNumber(static_cast<double>(v));
-    else if constexpr (std::is_signed_v<T>)
-        return rtl::IntToStr(v);
-    else
-        return rtl::UIntToStr(v);
-}
-
-// Reads the value as T and prints it; false (nothing printed) when --try found nothing usable.
-template <class T> bool GetAndPrint(const TJSONValue& root, const String& path, bool tryOnly) {
-    T value{};
-    if (tryOnly) {
-        if (!root.TryGetPathValue<T>(path, value)) return false;
-    } else {
-        value = root.GetPathValue<T>(path);
+// The line after the exception: which step of the path failed and what the walk had reached.
+void WriteNote(const TJSONValue& root, const String& path, const TReadType& type) {
+    if (const auto note = PathFailureNote(root, path, type)) {
+        Write(stderr, "note: ");
+        WriteUtf8(stderr, *note);
+        Write(stderr, "\n");
     }
-    WriteUtf8(stdout, Show(value));
-    Write(stdout, "\n");
-    return true;
 }
-
-using TGetter = bool (*)(const TJSONValue&, const String&, bool);
-
-struct TTarget {
-    std::string_view Name;
-    TGetter Get;
-};
-
-const TTarget kTargets[] = {
-    {"string", GetAndPrint<String>},
-    {"int8", GetAndPrint<int8_t>},
-    {"uint8", GetAndPrint<uint8_t>},
-    {"int16", GetAndPrint<int16_t>},
-    {"uint16", GetAndPrint<uint16_t>},
-    {"int32", GetAndPrint<int32_t>},
-    {"uint32", GetAndPrint<uint32_t>},
-    {"int64", GetAndPrint<int64_t>},
-    {"uint64", GetAndPrint<uint64_t>},
-    {"char", GetAndPrint<char16_t>},
-    {"boolean", GetAndPrint<bool>},
-    {"single", GetAndPrint<float>},
-    {"double", GetAndPrint<double>},
-    {"extended", GetAndPrint<long double>},
-    {"currency", GetAndPrint<rtl::Currency>},
-    {"datetime", GetAndPrint<rtl::TDateTime>},
-    {"object", GetAndPrint<json::TJSONObject*>},
-    {"array", GetAndPrint<json::TJSONArray*>},
-    {"value", GetAndPrint<TJSONValue*>},
-};
 
 } // namespace
 
 std::string GetTypeHelp() {
     std::string text = "Types (--as):";
     size_t column = text.size();
-    for (const TTarget& t : kTargets) {
+    for (const TReadType& t : ReadTypes()) {
         if (column + t.Name.size() + 2 > 96) {
             text += "\n ";
             column = 1;
         }
-        text += " " + std::string(t.Name) + (&t == &kTargets[0] ? " (default)," : ",");
+        text += " " + std::string(t.Name) + (&t == &ReadTypes()[0] ? " (default)," : ",");
         column += t.Name.size() + 2;
     }
     text.back() = '\n';
@@ -113,29 +52,33 @@ std::string GetTypeHelp() {
 }
 
 int GetMain(const TArgs& Args) {
-    const TTarget* target = &kTargets[0];
+    const TReadType* target = &ReadTypes()[0];
     if (const std::string* type = Args.Value("--as")) {
-        target = nullptr;
-        for (const TTarget& t : kTargets)
-            if (t.Name == *type) target = &t;
+        target = FindReadType(*type);
         if (target == nullptr) return Args.UsageError("unknown type '" + *type + "'");
     }
     const std::string& file = Args.Operands()[0];
     const String path = rtl::Utf8Decode(Args.Operands()[1]);
+    std::unique_ptr<TJSONValue> root;
     try {
         int status = kExitOk;
         auto bytes = ReadOperand(Args, file, status);
         if (!bytes) return status;
-        const std::unique_ptr<TJSONValue> root(json::TJSONObject::ParseJSONValue(
+        root.reset(json::TJSONObject::ParseJSONValue(
             *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
         if (root == nullptr) {
             Args.Error(file + ": not valid JSON");
             return kExitFailed;
         }
         rtl::TBytes().swap(*bytes);
-        return target->Get(*root, path, Args.Has("--try")) ? kExitOk : kExitFailed;
+        String text;
+        if (!target->Read(*root, path, Args.Has("--try"), text)) return kExitFailed;
+        WriteUtf8(stdout, text);
+        Write(stdout, "\n");
+        return kExitOk;
     } catch (const rtl::Exception& e) {
         WriteException(e);
+        if (root != nullptr) WriteNote(*root, path, *target);
         return kExitFailed;
     } catch (const std::bad_alloc&) {
         Args.Error(file + ": out of memory");

@@ -2,7 +2,9 @@
 #include "app/Buttons.h"
 #include "app/CliIo.h"
 #include "app/Commands.h"
+#include "app/ExplorerForm.h"
 #include "app/Project1.h"
+#include "rtl/Utf8.h"
 #include "ui/qt/QtPlatform.h"
 
 #include <vector>
@@ -18,10 +20,14 @@ int ScreenshotMain(const TArgs& Args) {
     }
     // Without --form, the screen of the last button clicked.
     const TScreenEntry* screen = !clicks.empty() ? clicks.back()->Screen : &Screens()[0];
-    if (const std::string* form = Args.Value("--form")) {
+    const std::string* form = Args.Value("--form");
+    const bool explore = form != nullptr && *form == "explore";
+    if (form != nullptr && !explore) {
         screen = FindScreen(*form);
-        if (screen == nullptr) return Args.UsageError("--form takes 1 or 2, not '" + *form + "'");
+        if (screen == nullptr) return Args.UsageError("--form takes 1, 2 or explore, not '" + *form + "'");
     }
+    if (!explore && (Args.Has("--open") || Args.Has("--select")))
+        return Args.UsageError("--open and --select need --form explore");
     const std::string& out = Args.Operands()[0];
 
     int argc = 1;
@@ -42,7 +48,20 @@ int ScreenshotMain(const TArgs& Args) {
     // One after the other, as a user would: the dataset screen loads a table only after the
     // table has been written into its Memo1.
     for (const TButtonEntry* click : clicks) click->GetButton()->Click();
-    if (!platform.SaveFormImage(*screen->GetForm(), out)) {
+    ui::TForm* image = explore ? ExplorerForm : screen->GetForm();
+    if (explore) {
+        if (const std::string* file = Args.Value("--open")) {
+            ExplorerForm->OpenFile(rtl::Utf8Decode(*file));
+            ExplorerForm->WaitForWorkers();
+            platform.ProcessEvents();
+        }
+        if (const std::string* path = Args.Value("--select"))
+            if (!ExplorerForm->SelectPath(rtl::Utf8Decode(*path))) {
+                Args.Error("--select: no node at '" + *path + "'");
+                return kExitFailed;
+            }
+    }
+    if (!platform.SaveFormImage(*image, out)) {
         Args.Error("cannot write " + out);
         return kExitFailed;
     }

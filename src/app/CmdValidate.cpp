@@ -1,7 +1,10 @@
-// `validate` and `print`: the parser from the command line.
+// `validate` and `print`: the parser from the command line; `print --indent` lays the text out.
 #include "app/CliIo.h"
 #include "app/Commands.h"
+#include "json/JsonLayout.h"
 #include "json/JsonParser.h"
+#include "rtl/IntConv.h"
+#include "rtl/Utf8.h"
 
 #include <memory>
 #include <new>
@@ -63,6 +66,11 @@ int ValidateMain(const TArgs& Args) {
 }
 
 int PrintMain(const TArgs& Args) {
+    int32_t indent = 0;
+    if (const std::string* n = Args.Value("--indent")) {
+        if (!rtl::TryStrToInt(rtl::Utf8Decode(*n), indent) || indent < 0 || indent > json::kMaxLayoutIndent)
+            return Args.UsageError("--indent takes 0 to 8, not '" + *n + "'");
+    }
     const std::string& file = Args.Operands()[0];
     try {
         int status = kExitOk;
@@ -78,10 +86,13 @@ int PrintMain(const TArgs& Args) {
         rtl::TBytes().swap(*bytes);
         TUtf8Writer out(stdout);
         const json::TJSONAncestor::TTextSink sink = [&out](rtl::StringView part) { out.Put(part); };
-        if (Args.LastOf({"--json", "--string"}) == "--string")
-            root->WriteString(sink);
-        else
+        const bool jsonForm = Args.LastOf({"--json", "--string"}) != "--string";
+        if (indent > 0)
+            json::WriteLaidOut(*root, indent, jsonForm, sink);
+        else if (jsonForm)
             root->WriteJSON(sink);
+        else
+            root->WriteString(sink);
         out.Finish();
         Write(stdout, "\n");
         return kExitOk;

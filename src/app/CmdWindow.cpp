@@ -1,11 +1,12 @@
-// The window: json-primer without a command opens the main screen, once it is sure the display
-// opens (the toolkit aborts the process when it cannot open one). Also the entry points of the
+// The window: json-primer without a command opens the main screen (`explore` the explorer), once it is sure
+// the display opens (the toolkit aborts the process when it cannot open one). Also the entry points of the
 // window module (json-primer-window.so), which the program loads to reach the window and the
 // screenshots; everything else the module uses it takes from the program.
 #include "app/Buttons.h"
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Project1.h"
+#include "rtl/Utf8.h"
 #include "ui/qt/QtPlatform.h"
 
 #include <QDir>
@@ -107,7 +108,7 @@ bool DisplayOpens(std::string& Why) {
     return true;
 }
 
-int WindowMain(const TArgs& Args) {
+bool DisplayOrSay(const TArgs& Args) {
     std::string why;
     if (!DisplayOpens(why)) {
         Args.Error(why);
@@ -115,9 +116,14 @@ int WindowMain(const TArgs& Args) {
                       "  json-primer run " +
                           ButtonNameList() +
                           " [--memo1 FILE] [--edit1 TEXT]\n"
-                          "  json-primer screenshot [--form 1|2] [--click BUTTON]... OUT.png\n");
-        return kExitFailed;
+                          "  json-primer screenshot [--form 1|2|explore] [--click BUTTON]... OUT.png\n");
+        return false;
     }
+    return true;
+}
+
+int WindowMain(const TArgs& Args) {
+    if (!DisplayOrSay(Args)) return kExitFailed;
     int argc = 1;
     char name[] = "json-primer";
     char* argv[] = {name, nullptr};
@@ -125,7 +131,18 @@ int WindowMain(const TArgs& Args) {
     return RunProject(platform);
 }
 
-const TWindowModule kQtWindowModule{WindowMain, ScreenshotMain};
+int ExploreMain(const TArgs& Args) {
+    if (!DisplayOrSay(Args)) return kExitFailed;
+    int argc = 1;
+    char name[] = "json-primer";
+    char* argv[] = {name, nullptr};
+    ui::qt::TQtPlatform platform(argc, argv);
+    if (Args.Operands().empty()) return RunExplorer(platform, nullptr);
+    const rtl::String file = rtl::Utf8Decode(Args.Operands()[0]);
+    return RunExplorer(platform, &file);
+}
+
+const TWindowModule kQtWindowModule{WindowMain, ScreenshotMain, ExploreMain};
 
 } // namespace
 

@@ -18,11 +18,13 @@ int WithWindowModule(const TArgs& Args, TCommandMain TWindowModule::*Entry) {
 
 int WindowEntry(const TArgs& Args) { return WithWindowModule(Args, &TWindowModule::Window); }
 int ScreenshotEntry(const TArgs& Args) { return WithWindowModule(Args, &TWindowModule::Screenshot); }
+int ExploreEntry(const TArgs& Args) { return WithWindowModule(Args, &TWindowModule::Explore); }
 
 std::string RunHelp() { return ButtonHelp(); }
 
 std::string ScreenshotHelp() {
     std::string text = "Screens (--form):\n";
+    text += "  explore  the explorer (with --open FILE and --select PATH)\n";
     for (const TScreenEntry& s : Screens())
         text += "  " + std::string(s.Form) + "  " + std::string(s.Title) + "\n";
     return text + "\n" + ButtonHelp();
@@ -37,6 +39,7 @@ constexpr TOption kValidateOptions[] = {kLatin1, kUseBool};
 constexpr TOption kPrintOptions[] = {
     {"--json", "", "the JSON text form: pure ASCII, fully escaped (the default)"},
     {"--string", "", "the display form: Unicode kept, only quotation marks escaped"},
+    {"--indent", "N", "line breaks and N spaces per level (0 to 8; 0, the default, is compact)"},
     kLatin1,
     kUseBool,
 };
@@ -64,8 +67,14 @@ constexpr TOption kRunOptions[] = {
     {"--edit1", "TEXT", "start with TEXT in Edit1"},
 };
 
+constexpr TOption kTreeOptions[] = {
+    {"--max-depth", "N", "leave out nodes deeper than N (the root is depth 0)"},
+};
+
 constexpr TOption kScreenshotOptions[] = {
-    {"--form", "N", "the screen to render: 1, the main screen (the default), or 2"},
+    {"--form", "N", "the screen to render: 1, the main screen (the default), 2, or explore"},
+    {"--open", "FILE", "with --form explore: open FILE in the explorer first"},
+    {"--select", "PATH", "with --form explore: select the node at PATH"},
     {"--click", "BUTTON", "click BUTTON first (buttons as for run; repeatable, clicked in order)", true},
 };
 
@@ -88,10 +97,30 @@ const TCommand kCommands[] = {
      "'FILE: error: MESSAGE' for malformed UTF-8. Exits with 0 when every file is valid, 1 when\n"
      "one is not (or is too large, or memory runs out), 2 when a file cannot be read.",
      kValidateOptions, "FILE...", 1, kAnyNumber, false, ValidateMain},
-    {"print", "print a file's JSON compactly",
-     "Parses FILE (- reads standard input) and writes its JSON on one line. Exits with 1 when it\n"
-     "is no JSON, 2 when it cannot be read.",
+    {"print", "print a file's JSON compactly or laid out",
+     "Parses FILE (- reads standard input) and writes its JSON on one line, or with --indent N\n"
+     "one member or element a line, N spaces per level. Exits with 1 when it is no JSON, 2 when\n"
+     "it cannot be read.",
      kPrintOptions, "FILE", 1, 1, false, PrintMain},
+    {"tree", "list every node of a file with its path, class and value",
+     "Parses FILE (- reads standard input) and prints one line per node in document order:\n"
+     "PATH, a tab, CLASS, a tab, VALUE. The root's path is empty; paths are written as get reads\n"
+     "them, and for a scalar get FILE PATH prints VALUE. A container's VALUE is its size (3\n"
+     "members, 2 elements). In PATH and VALUE a backslash, tab, line feed and carriage return are\n"
+     "written \\\\, \\t, \\n and \\r. A node under a name no path can write (a name that needs\n"
+     "quotes and ends in a backslash) shows '.' as its path, which no path is. Exits with 1 when it is no "
+     "JSON.",
+     kTreeOptions, "FILE", 1, 1, false, TreeMain},
+    {"explore",
+     "open the explorer on a file (needs a display)",
+     "Opens the explorer in a window: the JSON text beside its tree, each node's path and the\n"
+     "line of C++ that reads it, and a path box read as you type. Without FILE it starts empty.",
+     {},
+     "[FILE]",
+     0,
+     1,
+     true,
+     ExploreEntry},
     {"get", "print the value at a path, read as a type",
      "Parses FILE (- reads standard input) and prints the value at PATH (a[0].arr[2],\n"
      "o.1234567890.last use date, ['x.y']) read as TYPE. A missing value or a failed conversion\n"

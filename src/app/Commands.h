@@ -26,6 +26,7 @@ int RunMain(const TArgs& Args);
 int ServeSamplesMain(const TArgs& Args);
 int Table2JsonMain(const TArgs& Args);
 int Json2TableMain(const TArgs& Args);
+int TreeMain(const TArgs& Args);
 
 // The part of the program that draws: the window and the screen images. Only it links the GUI
 // toolkit, so the commands that draw nothing never need it: it is a module the program loads at
@@ -34,6 +35,7 @@ int Json2TableMain(const TArgs& Args);
 struct TWindowModule {
     TCommandMain Window;     // json-primer [--set NAME=VALUE]...
     TCommandMain Screenshot; // json-primer screenshot ...
+    TCommandMain Explore;    // json-primer explore [FILE]
 };
 // The window module, loaded on first use; nil, with the one-line reason, when this build has none
 // or it is missing or does not load (Qt absent, another version).

@@ -1,6 +1,7 @@
 // The main screen: its layout, built in one place, and the click handlers of its walkthroughs.
 #include "app/Form1.h"
 
+#include "app/ExplorerForm.h"
 #include "app/Form2.h"
 #include "app/ScreenTexts.h"
 #include "app/Settings.h"
@@ -133,6 +134,10 @@ void TForm1::BuildLayout() {
     Http1->SetAllowCookies(true);
     Http1->SetAccept(texts::Http1Accept);
     Http1->SetUserAgent(texts::Http1UserAgent);
+
+    // Beside the specified layout: the input area's text opens in the explorer.
+    Memo1->AddMenuItem(
+        {texts::ExploreMenuItem, texts::ExploreShortCut, [this] { ShowExplorer(Memo1->Text()); }});
 
     Button1->SetOnClick([this](ui::TControl* s) { Button1Click(s); });
     Button2->SetOnClick([this](ui::TControl* s) { Button2Click(s); });

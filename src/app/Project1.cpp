@@ -1,6 +1,8 @@
-// Start-up in the main block's order: initialise, create Form1, create Form2, run.
+// Start-up in the main block's order: initialise, create Form1, create Form2, run; the explorer
+// is made after them.
 #include "app/Project1.h"
 
+#include "app/ExplorerForm.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/Settings.h"
@@ -13,12 +15,24 @@ void CreateForms(ui::TApplication& Application) {
     // file and --set reach the web queries alike.
     Form1->WebQuerySettings = WebQuerySettingsFrom(Settings());
     Application.CreateForm(Form2);
+    // The explorer, hidden until the main screen or `explore` shows it.
+    Application.CreateForm(ExplorerForm);
 }
 
 int RunProject(ui::TPlatform& Platform) {
     ui::TApplication application(Platform);
     application.Initialize();
     CreateForms(application);
+    application.Run();
+    return 0;
+}
+
+int RunExplorer(ui::TPlatform& Platform, const rtl::String* File) {
+    ui::TApplication application(Platform);
+    application.Initialize();
+    CreateForms(application);
+    application.SetMainForm(ExplorerForm);
+    if (File != nullptr) ExplorerForm->OpenFile(*File);
     application.Run();
     return 0;
 }

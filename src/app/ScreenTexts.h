@@ -153,4 +153,50 @@ inline constexpr const char16_t* Query1SQL = u"select * from 项目";
 // The header of the grid's first column ("序号", which numbers the rows from 0) is
 // data::GridRowNumberHeader, shared with the grid's text form.
 
+// ---------------------------------------------------------------------------------------------
+// The explorer (a screen of this program's own, beside the two above)
+// ---------------------------------------------------------------------------------------------
+// The input area's context-menu entry and its key, on the main screen.
+inline constexpr const char16_t* ExploreMenuItem = u"查看结构";
+inline constexpr const char16_t* ExploreShortCut = u"Ctrl+E";
+
+inline constexpr const char16_t* ExplorerCaption = u"JSON 结构";
+inline constexpr const char16_t* ExplorerOpenCaption = u"打开…";
+inline constexpr const char16_t* ExplorerOpenHint = u"打开一个 JSON 文件 (Ctrl+O)；也可以把文件拖到编辑区";
+inline constexpr const char16_t* ExplorerOpenShortCut = u"Ctrl+O";
+inline constexpr const char16_t* ExplorerFormatCaption = u"格式化";
+inline constexpr const char16_t* ExplorerCompactCaption = u"压缩";
+inline constexpr const char16_t* ExplorerTextOnlyHint = u"只有编辑区里是有效的 JSON 时可用";
+inline constexpr const char16_t* ExplorerIndent2 = u"缩进 2";
+inline constexpr const char16_t* ExplorerIndent4 = u"缩进 4";
+inline constexpr const char16_t* ExplorerCancelCaption = u"取消";
+inline constexpr const char16_t* ExplorerPathLabel = u"路径";
+inline constexpr const char16_t* ExplorerCodeLabel = u"C++";
+inline constexpr const char16_t* ExplorerReadLabel = u"读取";
+inline constexpr const char16_t* ExplorerCopyPathCaption = u"复制路径";
+inline constexpr const char16_t* ExplorerCopyCodeCaption = u"复制代码";
+inline constexpr const char16_t* ExplorerPathPrompt = u"输入路径，例如 a[0].b 或 ['x.y']";
+inline constexpr const char16_t* ExplorerOpenDialog = u"打开 JSON 文件";
+
+// The status line.
+inline constexpr const char16_t* ExplorerStatusEmpty = u"编辑区是空的：输入或粘贴 JSON，或者打开一个文件";
+inline constexpr const char16_t* ExplorerStatusValid = u"有效的 JSON";
+inline constexpr const char16_t* ExplorerStatusParsing = u"正在解析…";
+inline constexpr const char16_t* ExplorerStatusInvalid = u"不是有效的 JSON";
+// Line, column (in characters) and the reason; a click moves the cursor there.
+inline constexpr const char16_t* ExplorerStatusLocated = u"第 %d 行，第 %d 列：%s（点这里跳到出错处）";
+inline constexpr const char16_t* ExplorerStatusOldTree = u"；树显示的是上一次有效的文本";
+inline constexpr const char16_t* ExplorerStatusOpened = u"%s：%s 字节";
+inline constexpr const char16_t* ExplorerStatusCancelled = u"已取消打开 %s";
+inline constexpr const char16_t* ExplorerStatusCannotOpen = u"打不开 %s：%s";
+inline constexpr const char16_t* ExplorerReading = u"读取 %s：%s / %s 字节";
+inline constexpr const char16_t* ExplorerParsing = u"解析 %s：%s 字节";
+// A file too large to edit comfortably: the tree shows it, the editor does not take it.
+inline constexpr const char16_t* ExplorerTooLargeToEdit =
+    u"这个文件有 %s 字节，超过编辑区的上限（%s 字节），所以这里不显示它的文本；树、路径和读取照常可用。";
+
+// The path panel for a node whose path cannot be written, and for a shadowed member.
+inline constexpr const char16_t* ExplorerNoPath = u"（无法写成路径：需要加引号的名字不能以反斜杠结尾）";
+inline constexpr const char16_t* ExplorerShadowed = u"  ※ 同名成员有多个：这个路径读到的是第一个";
+
 } // namespace app::texts

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -39,6 +40,19 @@ public:
     // busy cursor in between. The calls nest.
     virtual void BeginBusy() {}
     virtual void EndBusy() {}
+
+    // Timers (see TTimer): the platform calls Timer.Fire() once the interval has passed since
+    // the last StartTimer, unless StopTimer came first. The timer outlives neither call.
+    virtual void StartTimer(TTimer& Timer) = 0;
+    virtual void StopTimer(TTimer& Timer) = 0;
+    // Runs Work on the UI thread, later; callable from any thread (a worker's result).
+    virtual void Post(std::function<void()> Work) = 0;
+    // Runs what is waiting now (posted work, pending updates of the window) and returns.
+    virtual void ProcessEvents() = 0;
+    // The clipboard's text.
+    virtual void SetClipboardText(const String& Text) = 0;
+    // Asks the user for a file to open; nothing when the user declined.
+    virtual std::optional<String> ChooseFileToOpen(const String& Caption) = 0;
 };
 
 class TApplication {
@@ -62,6 +76,8 @@ public:
     }
 
     TForm* MainForm() const noexcept { return FMainForm; }
+    // Another of the application's forms becomes the main form (the one Run shows and waits for).
+    void SetMainForm(TForm* Form) noexcept { FMainForm = Form; }
     // Runs the platform's event loop with the main form shown.
     void Run();
 

@@ -8,6 +8,21 @@
 
 namespace ui {
 
+// An event handler runs as a click does: an exception that leaves it goes to the application's
+// error report (the window's event loop cannot carry one).
+void RunHandler(const std::function<void()>& Handler) {
+    if (!Handler) return;
+    try {
+        Handler();
+    } catch (...) {
+        if (TApplication* app = Application()) {
+            app->HandleException();
+        } else {
+            throw;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // TControl
 // ---------------------------------------------------------------------------------------------
@@ -170,6 +185,54 @@ void TMemo::SetWordWrap(bool Value) {
 void TMemo::UserEdited(StringView Value) {
     FText = String(Value);
     FHasLines = !FText.empty();
+    RunHandler(FOnChange);
+}
+
+void TMemo::SetSelection(int32_t Start, int32_t Length) {
+    const auto size = static_cast<int32_t>(std::min<size_t>(FText.size(), INT32_MAX));
+    FSelStart = std::clamp(Start, 0, size);
+    FSelLength = std::clamp(Length, 0, size - FSelStart);
+    Changed();
+}
+
+void TMemo::UserSelected(int32_t Start, int32_t Length) {
+    FSelStart = Start;
+    FSelLength = Length;
+    RunHandler(FOnSelect);
+}
+
+void TMemo::SetMark(int32_t Start, int32_t Length) {
+    FMarkStart = Start;
+    FMarkLength = Length;
+    Changed();
+}
+
+void TMemo::SetReadOnly(bool Value) {
+    FReadOnly = Value;
+    Changed();
+}
+
+void TMemo::DropFiles(const std::vector<String>& Paths) {
+    if (FOnDropFiles) RunHandler([&] { FOnDropFiles(Paths); });
+}
+
+void TMemo::AddMenuItem(TMenuItem Item) {
+    FMenuItems.push_back(std::move(Item));
+    Changed();
+}
+
+bool TMemo::ClickMenuItem(StringView Caption) {
+    for (const TMenuItem& item : FMenuItems)
+        if (item.Caption == Caption) {
+            RunHandler(item.OnClick);
+            return true;
+        }
+    return false;
+}
+
+void TEdit::UserEdited(StringView Value) {
+    FText = String(Value);
+    RunHandler(FOnChange);
 }
 
 void TEdit::SetText(StringView Value) {
@@ -192,6 +255,11 @@ void TButton::SetText(StringView Value) {
 
 void TButton::SetStyleLookup(StringView Value) {
     FStyleLookup = String(Value);
+    Changed();
+}
+
+void TButton::SetShortCut(StringView Value) {
+    FShortCut = String(Value);
     Changed();
 }
 
@@ -285,6 +353,92 @@ void TForm::SetClientSize(int32_t Width, int32_t Height) {
 void TForm::SetPosition(TFormPosition Value) {
     FPosition = Value;
     Changed();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Labels, lists, progress, trees, timers
+// ---------------------------------------------------------------------------------------------
+void TTextLabel::Click() { RunHandler(FOnClick); }
+
+void TComboBox::SetItems(std::vector<String> Value) {
+    FItems = std::move(Value);
+    if (FItemIndex >= static_cast<int32_t>(FItems.size())) FItemIndex = -1;
+    Changed();
+}
+
+void TComboBox::SetItemIndex(int32_t Value) {
+    FItemIndex = Value >= 0 && Value < static_cast<int32_t>(FItems.size()) ? Value : -1;
+    Changed();
+}
+
+String TComboBox::Text() const {
+    return FItemIndex >= 0 ? FItems[static_cast<size_t>(FItemIndex)] : String();
+}
+
+void TComboBox::UserChose(int32_t Index) {
+    if (Index < 0 || Index >= static_cast<int32_t>(FItems.size())) return;
+    FItemIndex = Index;
+    RunHandler(FOnChange);
+}
+
+void TProgressBar::SetProgress(int64_t Position, int64_t Max) {
+    FMax = std::max<int64_t>(Max, 0);
+    FPosition = std::clamp<int64_t>(Position, 0, FMax);
+    Changed();
+}
+
+void TProgressBar::SetText(StringView Value) {
+    FText = String(Value);
+    Changed();
+}
+
+void TTreeView::SetSource(TTreeSource* Value) {
+    FSource = Value;
+    ++FSourceVersion;
+    FSelected = nullptr;
+    FExpand.clear();
+    Changed();
+}
+
+void TTreeView::SetColumnWidths(std::vector<int32_t> Value) {
+    FColumnWidths = std::move(Value);
+    Changed();
+}
+
+void TTreeView::Select(TTreeNode Node) {
+    FSelected = Node;
+    Changed();
+}
+
+void TTreeView::UserSelected(TTreeNode Node) {
+    if (Node == FSelected) return;
+    FSelected = Node;
+    RunHandler(FOnSelect);
+}
+
+void TTreeView::Expand(TTreeNode Node) {
+    FExpand.push_back(Node);
+    Changed();
+    FExpand.clear();
+}
+
+TTimer::~TTimer() { Stop(); }
+
+void TTimer::Restart() {
+    FRunning = true;
+    if (TApplication* app = Application()) app->Platform().StartTimer(*this);
+}
+
+void TTimer::Stop() {
+    if (!FRunning) return;
+    FRunning = false;
+    if (TApplication* app = Application()) app->Platform().StopTimer(*this);
+}
+
+void TTimer::Fire() {
+    if (!FRunning) return;
+    FRunning = false;
+    RunHandler(FOnTimer);
 }
 
 } // namespace ui

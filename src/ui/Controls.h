@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -32,6 +33,10 @@ struct TBounds {
 };
 
 class TControl;
+
+// Runs an event handler as a click runs: an exception that leaves it goes to the application's
+// error report (without an application it passes on).
+void RunHandler(const std::function<void()>& Handler);
 
 // A back end's view of one control. The model calls Changed after any change of the control's
 // state; the peer reads the model back and shows it.
@@ -126,10 +131,23 @@ public:
     void SetText(StringView Value);
     TTextAlign TextAlign() const noexcept { return FTextAlign; }
     void SetTextAlign(TTextAlign Value);
+    // A label with a click handler can be clicked (a status line that leads somewhere).
+    void SetOnClick(std::function<void()> Handler) { FOnClick = std::move(Handler); }
+    bool HasOnClick() const noexcept { return static_cast<bool>(FOnClick); }
+    void Click();
 
 private:
     String FText;
     TTextAlign FTextAlign = TTextAlign::Center;
+    std::function<void()> FOnClick;
+};
+
+// An entry a control adds to its context menu, with the key that runs it from anywhere in the
+// control's window ("Ctrl+E"; empty for none).
+struct TMenuItem {
+    String Caption;
+    String ShortCut;
+    std::function<void()> OnClick;
 };
 
 class TMemo;
@@ -162,12 +180,53 @@ public:
     void SetWordWrap(bool Value);
 
     // For the back end: the user edited the text shown; the model takes it without telling the
-    // peer again.
+    // peer again, and OnChange runs.
     void UserEdited(StringView Value);
+
+    // The selection, in code units of Text: its start and length (0 for the bare cursor). Set by
+    // code it is shown; the user's moves arrive through UserSelected.
+    int32_t SelStart() const noexcept { return FSelStart; }
+    int32_t SelLength() const noexcept { return FSelLength; }
+    void SetSelection(int32_t Start, int32_t Length);
+    // For the back end: the user moved the cursor or the selection; OnSelect runs.
+    void UserSelected(int32_t Start, int32_t Length);
+
+    bool ReadOnly() const noexcept { return FReadOnly; }
+    void SetReadOnly(bool Value);
+    // A span of the text shown marked (a failing character); a negative start marks nothing.
+    int32_t MarkStart() const noexcept { return FMarkStart; }
+    int32_t MarkLength() const noexcept { return FMarkLength; }
+    void SetMark(int32_t Start, int32_t Length);
+
+    // Runs after the user changed the text, after the user moved the cursor, and when files
+    // are dropped on the memo (their paths).
+    void SetOnChange(std::function<void()> Handler) { FOnChange = std::move(Handler); }
+    void SetOnSelect(std::function<void()> Handler) { FOnSelect = std::move(Handler); }
+    void SetOnDropFiles(std::function<void(const std::vector<String>&)> Handler) {
+        FOnDropFiles = std::move(Handler);
+    }
+    bool AcceptsFiles() const noexcept { return static_cast<bool>(FOnDropFiles); }
+    void DropFiles(const std::vector<String>& Paths);
+
+    // Entries added below the context menu's own; their short cuts work while the memo's window
+    // is active.
+    void AddMenuItem(TMenuItem Item);
+    const std::vector<TMenuItem>& MenuItems() const noexcept { return FMenuItems; }
+    // Runs the entry of that caption as the menu would; false when there is none.
+    bool ClickMenuItem(StringView Caption);
 
 private:
     friend class TMemoLines;
     String FText;
+    int32_t FSelStart = 0;
+    int32_t FSelLength = 0;
+    bool FReadOnly = false;
+    int32_t FMarkStart = -1;
+    int32_t FMarkLength = 0;
+    std::function<void()> FOnChange;
+    std::function<void()> FOnSelect;
+    std::function<void(const std::vector<String>&)> FOnDropFiles;
+    std::vector<TMenuItem> FMenuItems;
     // False only while the memo has no line at all: an empty first line still counts, so the
     // entry after it starts on a new line.
     bool FHasLines = false;
@@ -183,12 +242,15 @@ public:
     void SetText(StringView Value);
     const String& TextPrompt() const noexcept { return FTextPrompt; }
     void SetTextPrompt(StringView Value);
-    // For the back end, as TMemo::UserEdited.
-    void UserEdited(StringView Value) { FText = String(Value); }
+    // For the back end, as TMemo::UserEdited; OnChange runs.
+    void UserEdited(StringView Value);
+    // Runs after the user changed the text.
+    void SetOnChange(std::function<void()> Handler) { FOnChange = std::move(Handler); }
 
 private:
     String FText;
     String FTextPrompt;
+    std::function<void()> FOnChange;
 };
 
 // A button. Click runs the handler the way a user's click does: nothing while the button is
@@ -205,13 +267,134 @@ public:
     void SetStyleLookup(StringView Value);
     void SetOnClick(TNotifyEvent Handler) { FOnClick = std::move(Handler); }
     bool HasOnClick() const noexcept { return static_cast<bool>(FOnClick); }
+    // A key that clicks the button while its window is active ("Ctrl+O"); empty for none.
+    const String& ShortCut() const noexcept { return FShortCut; }
+    void SetShortCut(StringView Value);
 
     void Click();
 
 private:
     String FText;
     String FStyleLookup;
+    String FShortCut;
     TNotifyEvent FOnClick;
+};
+
+// A list to choose one entry from.
+class TComboBox : public TControl {
+public:
+    using TControl::TControl;
+    const std::vector<String>& Items() const noexcept { return FItems; }
+    void SetItems(std::vector<String> Value);
+    // The chosen entry, or -1.
+    int32_t ItemIndex() const noexcept { return FItemIndex; }
+    void SetItemIndex(int32_t Value);
+    // The chosen entry's text; empty when none is chosen.
+    String Text() const;
+    // For the back end: the user chose an entry; OnChange runs.
+    void UserChose(int32_t Index);
+    void SetOnChange(std::function<void()> Handler) { FOnChange = std::move(Handler); }
+
+private:
+    std::vector<String> FItems;
+    int32_t FItemIndex = -1;
+    std::function<void()> FOnChange;
+};
+
+// How far a piece of work has come: Position of Max, and a text on the bar. Max 0 means the
+// amount is unknown (the bar shows it is busy).
+class TProgressBar : public TControl {
+public:
+    using TControl::TControl;
+    int64_t Max() const noexcept { return FMax; }
+    int64_t Position() const noexcept { return FPosition; }
+    void SetProgress(int64_t Position, int64_t Max);
+    const String& Text() const noexcept { return FText; }
+    void SetText(StringView Value);
+
+private:
+    int64_t FMax = 100;
+    int64_t FPosition = 0;
+    String FText;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TTreeView: a view of a tree that someone else holds. The source answers for the nodes the view
+// asks about (rows of an expanded node only), so a huge tree costs only what is shown.
+// ---------------------------------------------------------------------------------------------
+// A node is an opaque handle of the source's; nullptr is the invisible top above the top rows.
+using TTreeNode = const void*;
+
+class TTreeSource {
+public:
+    virtual ~TTreeSource() = default;
+    virtual int32_t ColumnCount() const = 0;
+    virtual String Header(int32_t Column) const = 0;
+    // The number of rows under Node, without making them.
+    virtual int32_t RowCount(TTreeNode Node) = 0;
+    // The node of a row under Parent; the source may make the rows of Parent now.
+    virtual TTreeNode Row(TTreeNode Parent, int32_t Index) = 0;
+    // The node above Node (nullptr for a top row) and Node's index there.
+    virtual TTreeNode ParentOf(TTreeNode Node) = 0;
+    virtual int32_t IndexOf(TTreeNode Node) = 0;
+    virtual String Text(TTreeNode Node, int32_t Column) = 0;
+};
+
+class TTreeView : public TControl {
+public:
+    using TControl::TControl;
+    TTreeSource* Source() const noexcept { return FSource; }
+    // A new source (or the same one with new contents): the view starts again from its top rows.
+    void SetSource(TTreeSource* Value);
+    // Counts the calls of SetSource, so a back end knows when to start again.
+    uint64_t SourceVersion() const noexcept { return FSourceVersion; }
+    // The column widths in pixels, in order; missing ones take the back end's default.
+    const std::vector<int32_t>& ColumnWidths() const noexcept { return FColumnWidths; }
+    void SetColumnWidths(std::vector<int32_t> Value);
+
+    TTreeNode Selected() const noexcept { return FSelected; }
+    // Selects Node and shows it (its ancestors expanded); OnSelect does not run.
+    void Select(TTreeNode Node);
+    // For the back end: the user selected a node; OnSelect runs.
+    void UserSelected(TTreeNode Node);
+    void SetOnSelect(std::function<void()> Handler) { FOnSelect = std::move(Handler); }
+    // Expands Node in the view (its rows are asked for).
+    void Expand(TTreeNode Node);
+    const std::vector<TTreeNode>& ExpandRequests() const noexcept { return FExpand; }
+
+private:
+    TTreeSource* FSource = nullptr;
+    uint64_t FSourceVersion = 0;
+    std::vector<int32_t> FColumnWidths;
+    TTreeNode FSelected = nullptr;
+    std::vector<TTreeNode> FExpand;
+    std::function<void()> FOnSelect;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TTimer: runs its handler once, Interval milliseconds after the last Restart (a pause in typing).
+// The platform keeps the clock; headless, a test fires the timers that are running.
+// ---------------------------------------------------------------------------------------------
+class TTimer {
+public:
+    TTimer() = default;
+    ~TTimer();
+    TTimer(const TTimer&) = delete;
+    TTimer& operator=(const TTimer&) = delete;
+
+    int32_t Interval() const noexcept { return FInterval; }
+    void SetInterval(int32_t Value) { FInterval = Value; }
+    void SetOnTimer(std::function<void()> Handler) { FOnTimer = std::move(Handler); }
+    bool Running() const noexcept { return FRunning; }
+    void Restart();
+    void Stop();
+    // For the platform: the interval has passed.
+    void Fire();
+
+private:
+    int32_t FInterval = 0;
+    bool FRunning = false;
+    std::function<void()> FOnTimer;
 };
 
 // ---------------------------------------------------------------------------------------------

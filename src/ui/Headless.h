@@ -6,6 +6,8 @@
 #include "ui/Application.h"
 
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace ui {
@@ -20,6 +22,21 @@ public:
     void ShowMessage(const String& Msg) override { Record(TEventKind::Message, Msg); }
     void HandleException(const String& Msg) override { Record(TEventKind::Error, Msg); }
 
+    void StartTimer(TTimer& Timer) override;
+    void StopTimer(TTimer& Timer) override;
+    void Post(std::function<void()> Work) override;
+    void ProcessEvents() override { RunPosted(); }
+    void SetClipboardText(const String& Text) override { FClipboard = Text; }
+    std::optional<String> ChooseFileToOpen(const String& Caption) override;
+
+    // No clock runs headless: the timers running now fire, in the order they were started.
+    void FireTimers();
+    // The work posted so far runs, in order (and what it posts in turn).
+    void RunPosted();
+    const String& ClipboardText() const noexcept { return FClipboard; }
+    // What the next ChooseFileToOpen answers (once); without it the user declines.
+    void SetNextFileToOpen(String Path) { FNextFile = std::move(Path); }
+
     const std::vector<TEvent>& Events() const noexcept { return FEvents; }
     // The texts of the message boxes alone, in order.
     std::vector<String> Messages() const;
@@ -30,6 +47,11 @@ private:
 
     std::vector<TEvent> FEvents;
     TEventListener FListener;
+    std::vector<TTimer*> FTimers;
+    std::mutex FPostedLock;
+    std::vector<std::function<void()>> FPosted;
+    String FClipboard;
+    std::optional<String> FNextFile;
 };
 
 } // namespace ui

@@ -3,21 +3,34 @@
 #include "ui/qt/QtPlatform.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
 
 namespace ui::qt {
 
@@ -82,14 +95,28 @@ protected:
     QWidget* FWidget;
 };
 
-class TLabelPeer : public TQtPeer {
+class TLabelPeer : public TQtPeer, public QObject {
 public:
     TLabelPeer(TTextLabel& Label, QWidget* Parent) : TQtPeer(Label, new QLabel(Parent)), FLabel(Label) {
         label()->setTextFormat(Qt::PlainText);
+        label()->installEventFilter(this);
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && FLabel.HasOnClick() &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            FLabel.Click();
+            return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
     void SyncOwn() override {
+        label()->setCursor(FLabel.HasOnClick() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        label()->setWordWrap(FLabel.Text().find(u'\n') != String::npos);
+        label()->setTextInteractionFlags(FLabel.HasOnClick() ? Qt::NoTextInteraction
+                                                             : Qt::TextSelectableByMouse);
         label()->setText(DisplayLines(FLabel.Text()));
         Qt::Alignment a = Qt::AlignVCenter;
         switch (FLabel.TextAlign()) {
@@ -105,7 +132,24 @@ private:
     TTextLabel& FLabel;
 };
 
-class TMemoPeer : public TQtPeer {
+// A memo's offsets count its text's code units; the widget shows CR LF as one line break, so
+// offsets past such a pair differ by one per pair.
+int32_t ShownOffset(StringView text, int32_t offset) {
+    int32_t shown = offset;
+    for (size_t i = 0; i + 1 < text.size() && i + 1 < static_cast<size_t>(std::max(offset, 0)); ++i)
+        if (text[i] == u'\r' && text[i + 1] == u'\n') --shown;
+    return shown;
+}
+
+int32_t ModelOffset(StringView text, int32_t shown) {
+    int32_t seen = 0;
+    size_t i = 0;
+    for (; i < text.size() && seen < shown; ++i, ++seen)
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    return static_cast<int32_t>(i);
+}
+
+class TMemoPeer : public TQtPeer, public QObject {
 public:
     TMemoPeer(TMemo& Memo, QWidget* Parent) : TQtPeer(Memo, new QPlainTextEdit(Parent)), FMemo(Memo) {
         QObject::connect(edit(), &QPlainTextEdit::textChanged, edit(), [this] {
@@ -116,31 +160,115 @@ public:
             FShown = FromQString(typed);
             FMemo.UserEdited(FShown);
         });
+        QObject::connect(edit(), &QPlainTextEdit::cursorPositionChanged, edit(), [this] { Selected(); });
+        QObject::connect(edit(), &QPlainTextEdit::selectionChanged, edit(), [this] { Selected(); });
+        edit()->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(edit(), &QWidget::customContextMenuRequested, edit(), [this](const QPoint& at) {
+            std::unique_ptr<QMenu> menu(edit()->createStandardContextMenu(at));
+            if (!FMemo.MenuItems().empty()) menu->addSeparator();
+            for (size_t i = 0; i < FMemo.MenuItems().size(); ++i) {
+                const TMenuItem& item = FMemo.MenuItems()[i];
+                QAction* action = menu->addAction(ToQString(item.Caption));
+                action->setShortcut(QKeySequence(ToQString(item.ShortCut)));
+                QObject::connect(action, &QAction::triggered, edit(),
+                                 [this, i] { FMemo.ClickMenuItem(FMemo.MenuItems()[i].Caption); });
+            }
+            menu->exec(edit()->mapToGlobal(at));
+        });
+        edit()->viewport()->installEventFilter(this);
     }
 
 protected:
     void SyncOwn() override {
         edit()->setLineWrapMode(FMemo.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        // Writing the same text again would move the user's cursor for nothing.
-        if (FShowing && FShown == FMemo.Text()) return;
+        edit()->setReadOnly(FMemo.ReadOnly());
+        // Short cuts of the menu entries work anywhere in the window.
+        for (size_t i = FShortCuts; i < FMemo.MenuItems().size(); ++i) {
+            const TMenuItem& item = FMemo.MenuItems()[i];
+            if (item.ShortCut.empty()) continue;
+            auto* key = new QShortcut(QKeySequence(ToQString(item.ShortCut)), edit());
+            key->setContext(Qt::WindowShortcut);
+            QObject::connect(key, &QShortcut::activated, edit(),
+                             [this, i] { FMemo.ClickMenuItem(FMemo.MenuItems()[i].Caption); });
+        }
+        FShortCuts = FMemo.MenuItems().size();
         FUpdating = true;
-        edit()->setPlainText(DisplayLines(FMemo.Text()));
+        // Writing the same text again would move the user's cursor for nothing.
+        if (!FShowing || FShown != FMemo.Text()) {
+            edit()->setPlainText(DisplayLines(FMemo.Text()));
+            FShown = FMemo.Text();
+            FShowing = true;
+        }
+        const QTextCursor now = edit()->textCursor();
+        const int start = ShownOffset(FMemo.Text(), FMemo.SelStart());
+        const int end = ShownOffset(FMemo.Text(), FMemo.SelStart() + FMemo.SelLength());
+        if (now.selectionStart() != start || now.selectionEnd() != end) {
+            QTextCursor c(edit()->document());
+            c.setPosition(start);
+            c.setPosition(end, QTextCursor::KeepAnchor);
+            edit()->setTextCursor(c);
+            edit()->centerCursor();
+        }
+        QList<QTextEdit::ExtraSelection> marks;
+        if (FMemo.MarkStart() >= 0) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(edit()->document());
+            mark.cursor.setPosition(ShownOffset(FMemo.Text(), FMemo.MarkStart()));
+            mark.cursor.setPosition(ShownOffset(FMemo.Text(), FMemo.MarkStart() + FMemo.MarkLength()),
+                                    QTextCursor::KeepAnchor);
+            mark.format.setBackground(QColor(255, 170, 170));
+            mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+            mark.format.setUnderlineColor(Qt::red);
+            marks.append(mark);
+        }
+        edit()->setExtraSelections(marks);
         FUpdating = false;
-        FShown = FMemo.Text();
-        FShowing = true;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (!FMemo.AcceptsFiles()) return QObject::eventFilter(watched, e);
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDropEvent*>(e);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (e->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(e);
+            std::vector<String> paths;
+            for (const QUrl& url : drop->mimeData()->urls())
+                if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
+            if (!paths.empty()) {
+                drop->acceptProposedAction();
+                FMemo.DropFiles(paths);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, e);
     }
 
 private:
+    void Selected() {
+        if (FUpdating) return;
+        const QTextCursor c = edit()->textCursor();
+        const int32_t start = ModelOffset(FMemo.Text(), c.selectionStart());
+        const int32_t end = ModelOffset(FMemo.Text(), c.selectionEnd());
+        if (start == FMemo.SelStart() && end - start == FMemo.SelLength()) return;
+        FMemo.UserSelected(start, end - start);
+    }
+
     QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(FWidget); }
     TMemo& FMemo;
     String FShown;
     bool FShowing = false;
     bool FUpdating = false;
+    size_t FShortCuts = 0;
 };
 
 class TEditPeer : public TQtPeer {
 public:
     TEditPeer(TEdit& Edit, QWidget* Parent) : TQtPeer(Edit, new QLineEdit(Parent)), FEdit(Edit) {
+        line()->setClearButtonEnabled(false);
         QObject::connect(line(), &QLineEdit::textEdited, line(),
                          [this](const QString& text) { FEdit.UserEdited(FromQString(text)); });
     }
@@ -165,7 +293,10 @@ public:
     }
 
 protected:
-    void SyncOwn() override { button()->setText(ToQString(FButton.Text())); }
+    void SyncOwn() override {
+        button()->setText(ToQString(FButton.Text()));
+        button()->setShortcut(QKeySequence(ToQString(FButton.ShortCut())));
+    }
 
 private:
     QPushButton* button() const { return static_cast<QPushButton*>(FWidget); }
@@ -210,6 +341,161 @@ private:
 
     QTableWidget* table() const { return static_cast<QTableWidget*>(FWidget); }
     TStringGrid& FGrid;
+};
+
+class TComboPeer : public TQtPeer {
+public:
+    TComboPeer(TComboBox& Combo, QWidget* Parent) : TQtPeer(Combo, new QComboBox(Parent)), FCombo(Combo) {
+        QObject::connect(combo(), &QComboBox::activated, combo(),
+                         [this](int index) { FCombo.UserChose(index); });
+    }
+
+protected:
+    void SyncOwn() override {
+        QStringList items;
+        for (const String& item : FCombo.Items()) items << ToQString(item);
+        QStringList shown;
+        for (int i = 0; i < combo()->count(); ++i) shown << combo()->itemText(i);
+        if (shown != items) {
+            combo()->clear();
+            combo()->addItems(items);
+        }
+        if (combo()->currentIndex() != FCombo.ItemIndex()) combo()->setCurrentIndex(FCombo.ItemIndex());
+    }
+
+private:
+    QComboBox* combo() const { return static_cast<QComboBox*>(FWidget); }
+    TComboBox& FCombo;
+};
+
+class TProgressPeer : public TQtPeer {
+public:
+    TProgressPeer(TProgressBar& Bar, QWidget* Parent) : TQtPeer(Bar, new QProgressBar(Parent)), FBar(Bar) {
+        bar()->setTextVisible(true);
+    }
+
+protected:
+    void SyncOwn() override {
+        // The widget counts in int: the position is shown in thousandths of the whole.
+        if (FBar.Max() <= 0) {
+            bar()->setRange(0, 0);
+        } else {
+            bar()->setRange(0, 1000);
+            bar()->setValue(static_cast<int>(FBar.Position() * 1000 / FBar.Max()));
+        }
+        bar()->setFormat(ToQString(FBar.Text()));
+    }
+
+private:
+    QProgressBar* bar() const { return static_cast<QProgressBar*>(FWidget); }
+    TProgressBar& FBar;
+};
+
+// The tree's source as Qt's item model: each index carries the source's node handle, and rows
+// are asked for only as the view needs them (an expanded node's rows, the visible ones).
+class TTreeModel : public QAbstractItemModel {
+public:
+    explicit TTreeModel(TTreeView& View) : FView(View) {}
+
+    void Reset() {
+        beginResetModel();
+        FSource = FView.Source();
+        endResetModel();
+    }
+
+    QModelIndex IndexOf(TTreeNode Node) const {
+        if (Node == nullptr || FSource == nullptr) return {};
+        return createIndex(FSource->IndexOf(Node), 0, const_cast<void*>(Node));
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override {
+        if (FSource == nullptr || row < 0 || column < 0 || column >= FSource->ColumnCount()) return {};
+        const TTreeNode node = FSource->Row(Node(parent), row);
+        return node != nullptr ? createIndex(row, column, const_cast<void*>(node)) : QModelIndex();
+    }
+
+    QModelIndex parent(const QModelIndex& child) const override {
+        if (FSource == nullptr || !child.isValid()) return {};
+        return IndexOf(FSource->ParentOf(Node(child)));
+    }
+
+    int rowCount(const QModelIndex& parent) const override {
+        if (FSource == nullptr || (parent.isValid() && parent.column() != 0)) return 0;
+        return FSource->RowCount(Node(parent));
+    }
+
+    int columnCount(const QModelIndex&) const override {
+        return FSource != nullptr ? FSource->ColumnCount() : 0;
+    }
+
+    bool hasChildren(const QModelIndex& parent) const override { return rowCount(parent) > 0; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (FSource == nullptr || !index.isValid() || role != Qt::DisplayRole) return {};
+        return ToQString(FSource->Text(Node(index), index.column()));
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (FSource == nullptr || orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return ToQString(FSource->Header(section));
+    }
+
+    static TTreeNode Node(const QModelIndex& index) {
+        return index.isValid() ? index.internalPointer() : nullptr;
+    }
+
+private:
+    TTreeView& FView;
+    TTreeSource* FSource = nullptr;
+};
+
+class TTreePeer : public TQtPeer {
+public:
+    TTreePeer(TTreeView& View, QWidget* Parent)
+        : TQtPeer(View, new QTreeView(Parent)), FView(View), FModel(View) {
+        tree()->setUniformRowHeights(true); // a million rows cost no measuring
+        tree()->setModel(&FModel);
+        tree()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        tree()->setSelectionMode(QAbstractItemView::SingleSelection);
+        tree()->setSelectionBehavior(QAbstractItemView::SelectRows);
+        QObject::connect(tree()->selectionModel(), &QItemSelectionModel::currentChanged, tree(),
+                         [this](const QModelIndex& current) {
+                             if (!FUpdating) FView.UserSelected(TTreeModel::Node(current));
+                         });
+    }
+    ~TTreePeer() override {
+        // The view goes before its model.
+        delete FWidget;
+        FWidget = nullptr;
+    }
+
+protected:
+    void SyncOwn() override {
+        FUpdating = true;
+        if (FVersion != FView.SourceVersion()) {
+            FVersion = FView.SourceVersion();
+            FModel.Reset();
+            // A fresh model: the selection model is new signals-wise only after setModel, which
+            // Reset does not need; the connection above stays.
+        }
+        for (size_t c = 0; c < FView.ColumnWidths().size(); ++c)
+            tree()->setColumnWidth(static_cast<int>(c), FView.ColumnWidths()[c]);
+        for (TTreeNode node : FView.ExpandRequests()) tree()->expand(FModel.IndexOf(node));
+        const QModelIndex selected = FModel.IndexOf(FView.Selected());
+        if (selected != tree()->currentIndex()) {
+            for (QModelIndex up = selected.parent(); up.isValid(); up = up.parent()) tree()->expand(up);
+            tree()->setCurrentIndex(selected);
+            if (selected.isValid()) tree()->scrollTo(selected);
+        }
+        FUpdating = false;
+    }
+
+private:
+    QTreeView* tree() const { return static_cast<QTreeView*>(FWidget); }
+    TTreeView& FView;
+    TTreeModel FModel;
+    uint64_t FVersion = UINT64_MAX;
+    bool FUpdating = false;
 };
 
 // The window of a form: its size is the form's client area, in both directions.
@@ -287,6 +573,12 @@ void MakePeers(TControl& control, QWidget* parent) {
         peer = std::make_unique<TButtonPeer>(*b, parent);
     else if (auto* g = dynamic_cast<TStringGrid*>(&control))
         peer = std::make_unique<TGridPeer>(*g, parent);
+    else if (auto* c = dynamic_cast<TComboBox*>(&control))
+        peer = std::make_unique<TComboPeer>(*c, parent);
+    else if (auto* p = dynamic_cast<TProgressBar*>(&control))
+        peer = std::make_unique<TProgressPeer>(*p, parent);
+    else if (auto* t = dynamic_cast<TTreeView*>(&control))
+        peer = std::make_unique<TTreePeer>(*t, parent);
     else
         peer = std::make_unique<TQtPeer>(control, new QWidget(parent));
     QWidget* widget = peer->Widget();
@@ -343,6 +635,36 @@ void TQtPlatform::BeginBusy() {
 }
 
 void TQtPlatform::EndBusy() { QApplication::restoreOverrideCursor(); }
+
+void TQtPlatform::StartTimer(TTimer& Timer) {
+    std::unique_ptr<QTimer>& t = FTimers[&Timer];
+    if (!t) {
+        t = std::make_unique<QTimer>();
+        t->setSingleShot(true);
+        QObject::connect(t.get(), &QTimer::timeout, t.get(), [&Timer] { Timer.Fire(); });
+    }
+    t->start(Timer.Interval());
+}
+
+void TQtPlatform::StopTimer(TTimer& Timer) { FTimers.erase(&Timer); }
+
+void TQtPlatform::Post(std::function<void()> Work) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(Work), Qt::QueuedConnection);
+}
+
+void TQtPlatform::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void TQtPlatform::SetClipboardText(const String& Text) {
+    QGuiApplication::clipboard()->setText(ToQString(Text));
+}
+
+std::optional<String> TQtPlatform::ChooseFileToOpen(const String& Caption) {
+    if (FListener) return std::nullopt; // nobody is there to choose
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), ToQString(Caption),
+                                                      QString(), QStringLiteral("JSON (*.json);;* (*)"));
+    if (path.isEmpty()) return std::nullopt;
+    return FromQString(path);
+}
 
 QWidget* TQtPlatform::FormWidget(const TForm& Form) {
     auto* peer = dynamic_cast<TQtPeer*>(Form.Peer());

@@ -5,10 +5,12 @@
 #include "ui/Application.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 class QApplication;
+class QTimer;
 class QString;
 class QWidget;
 
@@ -36,6 +38,12 @@ public:
     // The wait cursor over every window of the application.
     void BeginBusy() override;
     void EndBusy() override;
+    void StartTimer(TTimer& Timer) override;
+    void StopTimer(TTimer& Timer) override;
+    void Post(std::function<void()> Work) override;
+    void ProcessEvents() override;
+    void SetClipboardText(const String& Text) override;
+    std::optional<String> ChooseFileToOpen(const String& Caption) override;
 
     // Renders without a display (before Initialize): for images made from the command line.
     void SetOffscreen(bool Value) { FOffscreen = Value; }
@@ -54,6 +62,7 @@ private:
     std::unique_ptr<QApplication> FOwnApplication;
     TEventListener FListener;
     bool FOffscreen = false;
+    std::map<TTimer*, std::unique_ptr<QTimer>> FTimers;
 };
 
 } // namespace ui::qt
