@@ -43,6 +43,7 @@ enum class TJSONParseErrorCode : uint8_t {
     MalformedUtf8,          // the UTF-8 message of the byte reader, with its position
     RawControlCharacter,    // strict only: raw control character U+000A in a string: write it as \n
     NotStrict,              // strict only: other input accepted beyond RFC 8259
+    OutsideData,            // the offsets given lie outside the data
 };
 
 // The first fault in a text: where it is and why.
