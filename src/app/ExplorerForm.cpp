@@ -5,6 +5,7 @@
 #include "app/ScreenTexts.h"
 #include "app/TypedRead.h"
 #include "json/JsonLayout.h"
+#include "json/JsonParseError.h"
 #include "json/JsonParser.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
@@ -250,7 +251,7 @@ void TExplorerForm::StartParse(String Text) {
             root.reset(
                 TJSONObject::ParseJSONValue(bytes, 0, TJSONObject::TJSONParseOptions{TJSONObject::IsUTF8}));
         } catch (const rtl::Exception&) {
-            // Text encoded here is well-formed UTF-8; nothing else raises.
+            // Text encoded here is well-formed UTF-8, and only malformed UTF-8 raises.
         }
         std::optional<TErrorPlace> place;
         int32_t offset = -1;
@@ -477,7 +478,7 @@ void TExplorerForm::OpenFile(const String& Path) {
             std::optional<String> text;
             if (static_cast<int64_t>(bytes.size()) <= kEditorLimitBytes) text = rtl::Utf8Decode(bytes);
             std::optional<TErrorPlace> place;
-            if (!root && failure.empty()) place = LocateParseError(bytes);
+            if (!root) place = LocateParseError(bytes);
             rtl::TBytes().swap(bytes);
             const int64_t read = static_cast<int64_t>(done);
             platform->Post([serial, generation, tree = THandOver<TJSONValue>(std::move(root)), text, read,
@@ -533,10 +534,12 @@ void ShowExplorer(const String& Text) {
     ExplorerForm->Show();
 }
 
-std::optional<TErrorPlace> LocateParseError(const rtl::TBytes& /*Bytes*/) {
-    // The library does not say yet where a syntax error lies; until it does, nothing is shown
-    // rather than a guess.
-    return std::nullopt;
+std::optional<TErrorPlace> LocateParseError(const rtl::TBytes& Bytes) {
+    if (Bytes.size() > size_t{INT32_MAX}) return std::nullopt;
+    const json::TJSONParseError e =
+        json::DiagnoseJSONText(Bytes, 0, static_cast<int32_t>(Bytes.size()), true);
+    if (!e.Failed()) return std::nullopt;
+    return TErrorPlace{e.Line, e.Column, rtl::Utf8Decode(e.Reason)};
 }
 
 int32_t OffsetOfLineColumn(StringView Text, int32_t Line, int32_t Column) {
