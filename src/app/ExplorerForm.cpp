@@ -295,6 +295,8 @@ void TExplorerForm::ShowDocument(std::unique_ptr<TJSONValue> Root) {
     // The node shown before, found again by its path in the new tree (typing keeps the place).
     std::optional<String> before;
     if (const auto* node = static_cast<const TExplorerNode*>(Tree->Selected())) before = FModel.PathOf(*node);
+    // The view lets go of the old rows before they go.
+    Tree->SetSource(nullptr);
     FModel.SetDocument(std::move(Root));
     Tree->SetSource(&FModel);
     TExplorerNode* node = FModel.Root();

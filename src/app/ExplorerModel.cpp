@@ -36,7 +36,8 @@ String CppTypeOf(const TJSONValue& Value) {
     if (dynamic_cast<const json::TJSONNull*>(&Value) != nullptr) return u"TJSONNull*";
     if (dynamic_cast<const json::TJSONBool*>(&Value) != nullptr) return u"bool";
     if (dynamic_cast<const json::TJSONNumber*>(&Value) != nullptr) {
-        const std::string text = rtl::Utf8Encode(Value.Value());
+        // The number as written (Value() may give a long one in another form).
+        const std::string text = rtl::Utf8Encode(Value.ToJSON());
         if (text.find_first_of(".eE") != std::string::npos) return u"double";
         const char* end = text.data() + text.size();
         int64_t i = 0;

@@ -1,5 +1,6 @@
 // The real window under the offscreen platform: the program's start-up on the Qt back end, real
 // buttons clicked with the mouse, real widgets read, real modal message boxes closed.
+#include "app/ExplorerForm.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/Project1.h"
@@ -7,13 +8,16 @@
 #include "ui/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -237,6 +241,66 @@ private slots:
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->item(0, 1)->text(), QString("x"));
         app::SetSettings(app::TSettings());
+    }
+
+    // The explorer in its own window: a file opened (its tree read on a worker), a row selected in
+    // the real tree view, the path box typed into, and the main screen's Ctrl+E.
+    void explorerOpensSelectsAndReadsAPath() {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(R"({"k": {"z": [1, {"q": 7}]}, "x.y": "张三"})");
+        file.close();
+        app::ExplorerForm->OpenFile(FromQString(file.fileName()));
+        app::ExplorerForm->WaitForWorkers();
+        QCoreApplication::processEvents();
+        app::ExplorerForm->Show();
+        QWidget* window = TQtPlatform::FormWidget(*app::ExplorerForm);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        auto* tree = Widget<QTreeView>("Tree", window);
+        QAbstractItemModel* model = tree->model();
+        const QModelIndex root = model->index(0, 0, {});
+        QCOMPARE(model->data(model->index(0, 2, {})).toString(), QString("2 members"));
+        const QModelIndex k = model->index(0, 0, root);
+        const QModelIndex z = model->index(0, 0, k);
+        const QModelIndex q = model->index(0, 0, model->index(1, 0, z));
+        QCOMPARE(model->data(q).toString(), QString("q"));
+        QCOMPARE(model->data(q.siblingAtColumn(1)).toString(), QString("TJSONNumber"));
+        tree->setCurrentIndex(q);
+        QCOMPARE(Widget<QLabel>("PathText", window)->text(), QString("k.z[1].q"));
+        QCOMPARE(Widget<QLabel>("CodeText", window)->text(),
+                 QString("root->GetPathValue<int32_t>(u\"k.z[1].q\")"));
+        QCOMPARE(Widget<QPlainTextEdit>("Editor", window)->textCursor().selectedText(), QString("7"));
+        QCOMPARE(Widget<QLabel>("ReadResult", window)->text(), QString("7"));
+
+        auto* pathEdit = Widget<QLineEdit>("PathEdit", window);
+        pathEdit->clear();
+        QTest::keyClicks(pathEdit, "['x.y']");
+        // The type chosen for q stays until another is chosen.
+        QCOMPARE(Widget<QLabel>("ReadResult", window)->text(),
+                 QString("EConvertError: '张三' is not a valid integer value\n"
+                         "['x.y'] resolved (TJSONString: 张三); it does not read as int32"));
+        auto* typeBox = Widget<QComboBox>("TypeBox", window);
+        QTest::keyClick(typeBox, Qt::Key_Home);
+        QCOMPARE(typeBox->currentText(), QString("String"));
+        QCOMPARE(Widget<QLabel>("ReadResult", window)->text(), QString("张三"));
+        QTest::keyClicks(pathEdit, ".a");
+        QCOMPARE(
+            Widget<QLabel>("ReadResult", window)->text(),
+            QString("EJSONException: Value '['x.y'].a' not found\n"
+                    "['x.y'] resolved (TJSONString: 张三); it is not an object, so it has no member 'a'"));
+
+        // Ctrl+E on the main screen opens its input area's text.
+        app::ExplorerForm->Hide();
+        Widget<QPlainTextEdit>("Memo1")->setPlainText(R"({"from": "Memo1"})");
+        FWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FWindow));
+        Widget<QPlainTextEdit>("Memo1")->setFocus();
+        QTest::keyClick(Widget<QPlainTextEdit>("Memo1"), Qt::Key_E, Qt::ControlModifier);
+        app::ExplorerForm->WaitForWorkers();
+        QCoreApplication::processEvents();
+        QVERIFY(window->isVisible());
+        QCOMPARE(model->data(model->index(0, 0, model->index(0, 0, {}))).toString(), QString("from"));
     }
 };
 
