@@ -1,22 +1,20 @@
 // `get`: typed access from the command line. Parses a file and prints GetPathValue<T>(PATH) of its
-// root (TryGetPathValue<T> with --try), T chosen by --as.
+// root (TryGetPathValue<T> with --try), T chosen by --as (the types and the texts of the values
+// are in TypedRead.h).
 //
-// Output, followed by one line feed: text as it is; integers in decimal; floats as JSON number
-// text; booleans as true or false; currency with at most four decimals and no trailing zeros;
-// date-times as YYYY-MM-DDThh:mm:ss.zzz; JSON values in their display form (ToString). An
-// exception prints "ClassName: message" on standard error, then a "note:" line naming the step
-// of the path that failed, and exits 1; --try exits 1 without output
-// when the value is missing or does not convert (a malformed path still raises). A file that does
-// not parse, is too large or does not fit in memory exits 1; a file that cannot be read and a usage
-// error exit 2.
+// An exception is reported as every failure is (json-primer get: FILE: ClassName: message),
+// followed by a "note:" line naming the step of the path that failed and what the walk had
+// reached, and exits 1; --try exits 1 without output when the value is missing or does not
+// convert (a malformed path still raises). A file that does not parse, is too large or does not fit
+// in memory exits 1; a file that cannot be read and a usage error exit 2.
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/TypedRead.h"
 #include "json/JsonParser.h"
+#include "rtl/Exceptions.h"
 #include "rtl/Utf8.h"
 
 #include <memory>
-#include <new>
 
 namespace app {
 
@@ -36,6 +34,17 @@ void WriteNote(const TJSONValue& root, const String& path, const TReadType& type
 
 } // namespace
 
+std::string JsonKindText(const json::TJSONValue* Value) {
+    if (dynamic_cast<const json::TJSONObject*>(Value) != nullptr) return "an object";
+    if (dynamic_cast<const json::TJSONArray*>(Value) != nullptr) return "an array";
+    // A number is a kind of string to the library: asked first.
+    if (dynamic_cast<const json::TJSONNumber*>(Value) != nullptr) return "a number";
+    if (dynamic_cast<const json::TJSONString*>(Value) != nullptr) return "a string";
+    if (dynamic_cast<const json::TJSONBool*>(Value) != nullptr) return "a boolean";
+    if (dynamic_cast<const json::TJSONNull*>(Value) != nullptr) return "null";
+    return "a value";
+}
+
 std::string GetTypeHelp() {
     std::string text = "Types (--as):";
     size_t column = text.size();
@@ -51,39 +60,35 @@ std::string GetTypeHelp() {
     return text;
 }
 
-int GetMain(const TArgs& Args) {
+int GetMain(const TArgs& Args, const TGetOptions& Options) {
     const TReadType* target = &ReadTypes()[0];
-    if (const std::string* type = Args.Value("--as")) {
-        target = FindReadType(*type);
-        if (target == nullptr) return Args.UsageError("unknown type '" + *type + "'");
+    if (Options.As) {
+        target = FindReadType(*Options.As);
+        if (target == nullptr) return Args.UsageError("unknown type '" + *Options.As + "'");
     }
     const std::string& file = Args.Operands()[0];
     const String path = rtl::Utf8Decode(Args.Operands()[1]);
-    std::unique_ptr<TJSONValue> root;
-    try {
-        int status = kExitOk;
-        auto bytes = ReadOperand(Args, file, status);
-        if (!bytes) return status;
-        root.reset(json::TJSONObject::ParseJSONValue(
-            *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
-        if (root == nullptr) {
-            Args.Error(file + ": not valid JSON");
-            return kExitFailed;
-        }
-        rtl::TBytes().swap(*bytes);
-        String text;
-        if (!target->Read(*root, path, Args.Has("--try"), text)) return kExitFailed;
-        WriteUtf8(stdout, text);
-        Write(stdout, "\n");
-        return kExitOk;
-    } catch (const rtl::Exception& e) {
-        WriteException(e);
-        if (root != nullptr) WriteNote(*root, path, *target);
-        return kExitFailed;
-    } catch (const std::bad_alloc&) {
-        Args.Error(file + ": out of memory");
+    int status = kExitOk;
+    auto bytes = ReadOperand(Args, file, status);
+    if (!bytes) return status;
+    const std::unique_ptr<TJSONValue> root(json::TJSONObject::ParseJSONValue(
+        *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
+    if (root == nullptr) {
+        Args.Fail(file, "not valid JSON");
         return kExitFailed;
     }
+    rtl::TBytes().swap(*bytes);
+    String text;
+    try {
+        if (!target->Read(*root, path, Options.Try, text)) return kExitFailed;
+    } catch (const rtl::Exception& e) {
+        Args.Fail(file, e);
+        WriteNote(*root, path, *target);
+        return kExitFailed;
+    }
+    WriteUtf8(stdout, text);
+    Write(stdout, "\n");
+    return kExitOk;
 }
 
 } // namespace app

@@ -11,22 +11,22 @@
 
 namespace app {
 
-int ScreenshotMain(const TArgs& Args) {
+int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options) {
     std::vector<const TButtonEntry*> clicks;
-    for (const std::string& name : Args.Values("--click")) {
+    for (const std::string& name : Options.Click) {
         clicks.push_back(FindButton(name));
         if (clicks.back() == nullptr)
             return Args.UsageError("unknown button '" + name + "' (" + ButtonNameList() + ")");
     }
     // Without --form, the screen of the last button clicked.
     const TScreenEntry* screen = !clicks.empty() ? clicks.back()->Screen : &Screens()[0];
-    const std::string* form = Args.Value("--form");
-    const bool explore = form != nullptr && *form == "explore";
-    if (form != nullptr && !explore) {
+    const std::optional<std::string>& form = Options.Form;
+    const bool explore = form && *form == "explore";
+    if (form && !explore) {
         screen = FindScreen(*form);
         if (screen == nullptr) return Args.UsageError("--form takes 1, 2 or explore, not '" + *form + "'");
     }
-    if (!explore && (Args.Has("--open") || Args.Has("--select")))
+    if (!explore && (Options.Open || Options.Select))
         return Args.UsageError("--open and --select need --form explore");
     const std::string& out = Args.Operands()[0];
 
@@ -50,19 +50,18 @@ int ScreenshotMain(const TArgs& Args) {
     for (const TButtonEntry* click : clicks) click->GetButton()->Click();
     ui::TForm* image = explore ? ExplorerForm : screen->GetForm();
     if (explore) {
-        if (const std::string* file = Args.Value("--open")) {
-            ExplorerForm->OpenFile(rtl::Utf8Decode(*file));
+        if (Options.Open) {
+            ExplorerForm->OpenFile(rtl::Utf8Decode(*Options.Open));
             ExplorerForm->WaitForWorkers();
             platform.ProcessEvents();
         }
-        if (const std::string* path = Args.Value("--select"))
-            if (!ExplorerForm->SelectPath(rtl::Utf8Decode(*path))) {
-                Args.Error("--select: no node at '" + *path + "'");
-                return kExitFailed;
-            }
+        if (Options.Select && !ExplorerForm->SelectPath(rtl::Utf8Decode(*Options.Select))) {
+            Args.Fail(*Options.Select, "no node at this path");
+            return kExitFailed;
+        }
     }
     if (!platform.SaveFormImage(*image, out)) {
-        Args.Error("cannot write " + out);
+        Args.Fail(out, "cannot write");
         return kExitFailed;
     }
     return failed ? kExitFailed : kExitOk;

@@ -12,7 +12,6 @@
 
 #include <climits>
 #include <memory>
-#include <new>
 
 namespace app {
 
@@ -84,37 +83,32 @@ private:
 
 } // namespace
 
-int TreeMain(const TArgs& Args) {
+int TreeMain(const TArgs& Args, const TTreeOptions& Options) {
     int64_t maxDepth = INT64_MAX;
-    if (const std::string* depth = Args.Value("--max-depth")) {
+    if (Options.MaxDepth) {
         int32_t n = 0;
-        if (!rtl::TryStrToInt(rtl::Utf8Decode(*depth), n) || n < 0)
-            return Args.UsageError("--max-depth takes a whole number from 0, not '" + *depth + "'");
+        if (!rtl::TryStrToInt(rtl::Utf8Decode(*Options.MaxDepth), n) || n < 0)
+            return Args.UsageError("--max-depth takes a whole number from 0, not '" + *Options.MaxDepth +
+                                   "'");
         maxDepth = n;
     }
     const std::string& file = Args.Operands()[0];
-    try {
-        int status = kExitOk;
-        auto bytes = ReadOperand(Args, file, status);
-        if (!bytes) return status;
-        const std::unique_ptr<TJSONValue> root(json::TJSONObject::ParseJSONValue(
-            *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
-        if (root == nullptr) {
-            Args.Error(file + ": not valid JSON");
-            return kExitFailed;
-        }
-        rtl::TBytes().swap(*bytes);
-        TTreeWriter writer(maxDepth);
-        writer.Node(*root, String(), 0);
-        writer.Finish();
-        return kExitOk;
-    } catch (const rtl::Exception& e) {
-        Args.Error(file + ": " + e.what());
-        return kExitFailed;
-    } catch (const std::bad_alloc&) {
-        Args.Error(file + ": out of memory");
+    int status = kExitOk;
+    auto bytes = ReadOperand(Args, file, status);
+    if (!bytes) return status;
+    // Malformed UTF-8 and running out of memory end the command as they end the others (the
+    // dispatcher reports them for the file).
+    const std::unique_ptr<TJSONValue> root(json::TJSONObject::ParseJSONValue(
+        *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
+    if (root == nullptr) {
+        Args.Fail(file, "not valid JSON");
         return kExitFailed;
     }
+    rtl::TBytes().swap(*bytes);
+    TTreeWriter writer(maxDepth);
+    writer.Node(*root, String(), 0);
+    writer.Finish();
+    return kExitOk;
 }
 
 } // namespace app

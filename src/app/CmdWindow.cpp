@@ -23,7 +23,7 @@
 
 namespace app {
 
-int ScreenshotMain(const TArgs& Args);
+int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options);
 
 namespace {
 
@@ -122,7 +122,7 @@ bool DisplayOrSay(const TArgs& Args) {
     return true;
 }
 
-int WindowMain(const TArgs& Args) {
+int WindowMain(const TArgs& Args, const TNoOptions&) {
     if (!DisplayOrSay(Args)) return kExitFailed;
     int argc = 1;
     char name[] = "json-primer";
@@ -131,7 +131,7 @@ int WindowMain(const TArgs& Args) {
     return RunProject(platform);
 }
 
-int ExploreMain(const TArgs& Args) {
+int ExploreMain(const TArgs& Args, const TExploreOptions&) {
     if (!DisplayOrSay(Args)) return kExitFailed;
     int argc = 1;
     char name[] = "json-primer";

@@ -5,6 +5,7 @@
 #include "app/ExplorerForm.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
+#include "app/ProgramFiles.h"
 #include "app/Settings.h"
 
 namespace app {
@@ -15,6 +16,7 @@ void CreateForms(ui::TApplication& Application) {
     // file and --set reach the web queries alike.
     Form1->WebQuerySettings = WebQuerySettingsFrom(Settings());
     Application.CreateForm(Form2);
+    Form2->DatabaseName = DatabaseFrom(Settings());
     // The explorer, hidden until the main screen or `explore` shows it.
     Application.CreateForm(ExplorerForm);
 }

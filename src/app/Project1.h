@@ -6,8 +6,8 @@
 
 namespace app {
 
-// Creates Form1 (the main screen), its web queries set from Settings(), then Form2 and the
-// explorer (both hidden).
+// Creates Form1 (the main screen), its web queries set from Settings(), then Form2 (hidden), its
+// database named by Settings(), and the explorer (hidden).
 void CreateForms(ui::TApplication& Application);
 
 // Initialises the application on Platform, creates the forms and runs the event loop until the

@@ -5,15 +5,18 @@
 // YYYY-MM-DDThh:mm:ss.zzz; JSON values in their display form (ToString).
 #include "app/TypedRead.h"
 
+#include "app/Commands.h"
 #include "json/JsonNumber.h"
 #include "json/JsonPathText.h"
 #include "rtl/Currency.h"
 #include "rtl/DateTime.h"
 #include "rtl/Exceptions.h"
 #include "rtl/IntConv.h"
+#include "rtl/Messages.h"
 #include "rtl/Utf8.h"
 
 #include <cstdio>
+#include <type_traits>
 
 namespace app {
 
@@ -50,6 +53,16 @@ template <class T> bool ReadAs(const TJSONValue& root, rtl::StringView path, boo
     T value{};
     if (tryOnly) {
         if (!root.TryGetPathValue<T>(path, value)) return false;
+    } else if constexpr (std::is_pointer_v<T>) {
+        try {
+            value = root.GetPathValue<T>(path);
+        } catch (const rtl::EInvalidCast&) {
+            // The bare message gets what was asked and what stands there. Only the two container
+            // classes can be the wrong class: any value is a TJSONValue.
+            const char16_t* expected = std::is_same_v<T, json::TJSONArray*> ? u"an array" : u"an object";
+            throw rtl::EInvalidCast(rtl::String(rtl::SInvalidCast) + u": expected " + expected + u", found " +
+                                    rtl::Utf8Decode(JsonKindText(root.GetPathValue<TJSONValue*>(path))));
+        }
     } else {
         value = root.GetPathValue<T>(path);
     }

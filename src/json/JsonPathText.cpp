@@ -91,6 +91,8 @@ String DescribeValue(const TJSONValue& Value) {
         return text;
     }
     if (dynamic_cast<const TJSONArray*>(&Value) != nullptr) return text + u", " + CountText(Value);
+    // A number as it was written (its Value() may be a shorter form).
+    if (dynamic_cast<const TJSONNumber*>(&Value) != nullptr) return text + u": " + Shortened(Value.ToJSON());
     return text + u": " + Shortened(Value.Value());
 }
 

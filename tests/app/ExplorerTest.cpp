@@ -429,7 +429,7 @@ TEST(GetCommand, NoteSaysWhichStepFailed) {
         args.insert(args.end(), c.Args.begin(), c.Args.end());
         const TRunResult r = RunJsonPrimer(args);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.Err);
+        EXPECT_EQ(r.err, "json-primer get: " + doc + ": " + c.Err);
     }
 }
 

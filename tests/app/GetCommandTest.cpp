@@ -53,48 +53,69 @@ TEST(GetCommand, EachTypePrintsItsValueOrTheException) {
         const char* type;
         const char* path;
         std::string out, err;
+        std::string note; // the line after the exception: which step failed, what was there
     } cases[] = {
-        {"string", "s", "abc\n", ""},
-        {"string", "u", "\xE5\xBC\xA0\xE4\xB8\x89\n", ""},
-        {"string", "f", "1.50\n", ""},
-        {"string", "n", "\n", ""},
-        {"string", "t", "true\n", ""},
-        {"string", "\xE5\x90\x8D", "7\n", ""},
-        {"string", "o", "", "EJSONException: Conversion from TJSONObject to string is not supported\n"},
-        {"string", "o.missing", "", "EJSONException: Value 'o.missing' not found\n"},
-        {"string", "o..k", "", "EJSONPathException: Empty name not allowed in dot notation, use ['']\n"},
-        {"int8", "i", "-5\n", ""},
-        {"uint8", "i", "", "EConvertError: '-5' is not a valid integer value\n"},
-        {"int16", "o.k[0]", "1\n", ""},
-        {"uint16", "t", "1\n", ""},
-        {"int32", "f", "", "EConvertError: '1.50' is not a valid integer value\n"},
-        {"uint32", "o.k[0]", "1\n", ""},
-        {"int64", "big", "", "EConvertError: '18446744073709551615' is not a valid integer value\n"},
-        {"uint64", "big", "18446744073709551615\n", ""},
-        {"char", "ch", "A\n", ""},
-        {"char", "s", "", "EJSONException: Conversion from TJSONString to Char is not supported\n"},
-        {"boolean", "t", "true\n", ""},
-        {"boolean", "o.k[0]", "true\n", ""},
-        {"boolean", "s", "", "EConvertError: 'abc' is not a valid boolean value\n"},
-        {"single", "f", "1.5\n", ""},
-        {"double", "i", "-5\n", ""},
-        {"extended", "s", "", "EConvertError: 'abc' is not a valid floating point value\n"},
-        {"currency", "c", "12.3457\n", ""},
-        {"currency", "f", "1.5\n", ""},
-        {"datetime", "d", "2010-10-17T01:23:20.000\n", ""},
-        {"datetime", "n", "", "EJSONException: Conversion from TJSONNull to TDateTime is not supported\n"},
-        {"datetime", "i", "", "EDateTimeException: Invalid date string: -5\n"},
-        {"object", "o", "{\"k\":[1,\"x\"]}\n", ""},
-        {"object", "o.k", "", "EInvalidCast: Invalid class typecast\n"},
-        {"array", "o.k", "[1,\"x\"]\n", ""},
-        {"array", "n", "", "EInvalidCast: Invalid class typecast\n"},
-        {"value", "o.k[1]", "\"x\"\n", ""},
-        {"value", "", text + "\n", ""}, // the empty path: the document itself
+        {"string", "s", "abc\n", "", ""},
+        {"string", "u", "\xE5\xBC\xA0\xE4\xB8\x89\n", "", ""},
+        {"string", "f", "1.50\n", "", ""},
+        {"string", "n", "\n", "", ""},
+        {"string", "t", "true\n", "", ""},
+        {"string", "\xE5\x90\x8D", "7\n", "", ""},
+        {"string", "o", "", "EJSONException: Conversion from TJSONObject to string is not supported\n",
+         "o resolved (TJSONObject: k); it does not read as string"},
+        {"string", "o.missing", "", "EJSONException: Value 'o.missing' not found\n",
+         "o resolved (TJSONObject: k); it has no member 'missing'"},
+        {"string", "o..k", "", "EJSONPathException: Empty name not allowed in dot notation, use ['']\n",
+         "o resolved (TJSONObject: k); the next step is malformed: Empty name not allowed in dot notation, "
+         "use ['']"},
+        {"int8", "i", "-5\n", "", ""},
+        {"uint8", "i", "", "EConvertError: '-5' is not a valid integer value\n",
+         "i resolved (TJSONNumber: -5); it does not read as uint8"},
+        {"int16", "o.k[0]", "1\n", "", ""},
+        {"uint16", "t", "1\n", "", ""},
+        {"int32", "f", "", "EConvertError: '1.50' is not a valid integer value\n",
+         "f resolved (TJSONNumber: 1.50); it does not read as int32"},
+        {"uint32", "o.k[0]", "1\n", "", ""},
+        {"int64", "big", "", "EConvertError: '18446744073709551615' is not a valid integer value\n",
+         "big resolved (TJSONString: 18446744073709551615); it does not read as int64"},
+        {"uint64", "big", "18446744073709551615\n", "", ""},
+        {"char", "ch", "A\n", "", ""},
+        {"char", "s", "", "EJSONException: Conversion from TJSONString to Char is not supported\n",
+         "s resolved (TJSONString: abc); it does not read as char"},
+        {"boolean", "t", "true\n", "", ""},
+        {"boolean", "o.k[0]", "true\n", "", ""},
+        {"boolean", "s", "", "EConvertError: 'abc' is not a valid boolean value\n",
+         "s resolved (TJSONString: abc); it does not read as boolean"},
+        {"single", "f", "1.5\n", "", ""},
+        {"double", "i", "-5\n", "", ""},
+        {"extended", "s", "", "EConvertError: 'abc' is not a valid floating point value\n",
+         "s resolved (TJSONString: abc); it does not read as extended"},
+        {"currency", "c", "12.3457\n", "", ""},
+        {"currency", "f", "1.5\n", "", ""},
+        {"datetime", "d", "2010-10-17T01:23:20.000\n", "", ""},
+        {"datetime", "n", "", "EJSONException: Conversion from TJSONNull to TDateTime is not supported\n",
+         "n resolved (TJSONNull: null); it does not read as datetime"},
+        {"datetime", "i", "", "EDateTimeException: Invalid date string: -5\n",
+         "i resolved (TJSONNumber: -5); it does not read as datetime"},
+        {"object", "o", "{\"k\":[1,\"x\"]}\n", "", ""},
+        {"object", "o.k", "", "EInvalidCast: Invalid class typecast: expected an object, found an array\n",
+         "o.k resolved (TJSONArray, 2 elements); it does not read as object"},
+        {"array", "o.k", "[1,\"x\"]\n", "", ""},
+        {"array", "n", "", "EInvalidCast: Invalid class typecast: expected an array, found null\n",
+         "n resolved (TJSONNull: null); it does not read as array"},
+        {"array", "o", "", "EInvalidCast: Invalid class typecast: expected an array, found an object\n",
+         "o resolved (TJSONObject: k); it does not read as array"},
+        {"object", "f", "", "EInvalidCast: Invalid class typecast: expected an object, found a number\n",
+         "f resolved (TJSONNumber: 1.50); it does not read as object"},
+        {"value", "o.k[1]", "\"x\"\n", "", ""},
+        {"value", "", text + "\n", "", ""}, // the empty path: the document itself
     };
     for (const auto& c : cases) {
         const TRunResult r = RunJsonPrimer({"get", "--as", c.type, doc, c.path});
         EXPECT_EQ(r.out, c.out) << c.type << " " << c.path;
-        EXPECT_EQ(r.err, c.err) << c.type << " " << c.path;
+        EXPECT_EQ(r.err,
+                  c.err.empty() ? "" : "json-primer get: " + doc + ": " + c.err + "note: " + c.note + "\n")
+            << c.type << " " << c.path;
         EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << c.type << " " << c.path;
     }
 }
@@ -113,7 +134,11 @@ TEST(GetCommand, TryIsQuietOnFailureButNotOnMalformedPaths) {
     r = RunJsonPrimer({"get", doc, "a[0", "--try"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "EJSONPathException: Path ended with an open bracket\n");
+    EXPECT_EQ(r.err,
+              "json-primer get: " + doc +
+                  ": EJSONPathException: Path ended with an open bracket\n"
+                  "note: a resolved (TJSONArray, 2 elements); the next step is malformed: Path ended with an "
+                  "open bracket\n");
     // A malformed tail the walk never reaches stays unread.
     r = RunJsonPrimer({"get", "--try", doc, "missing.["});
     EXPECT_EQ(r.status, 1);
@@ -127,9 +152,12 @@ TEST(GetCommand, InputThatDoesNotParseAndUsageErrors) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("not valid JSON"), std::string::npos);
 
-    r = RunJsonPrimer({"get", TempFile("[\"\xC3\x41\"]"), "[0]"});
+    const std::string malformed = TempFile("[\"\xC3\x41\"]");
+    r = RunJsonPrimer({"get", malformed, "[0]"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "EJSONException: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 3\n");
+    EXPECT_EQ(r.err,
+              "json-primer get: " + malformed +
+                  ": EJSONException: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 3\n");
 
     r = RunJsonPrimer({"get", "-", "a"}, "{\"a\":\"from stdin\"}");
     EXPECT_EQ(r.status, 0);
