@@ -14,6 +14,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Utf8.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace app {
@@ -80,7 +81,7 @@ int GetMain(const TArgs& Args, const TGetOptions& Options) {
     rtl::TBytes().swap(*bytes);
     String text;
     try {
-        if (!target->Read(*root, path, Options.Try, text)) return kExitFailed;
+        if (!target->Read(*root, path, Options.Try, text, SIZE_MAX)) return kExitFailed;
     } catch (const rtl::Exception& e) {
         Args.Fail(file, e);
         WriteNote(*root, path, *target);

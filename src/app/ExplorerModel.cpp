@@ -259,12 +259,16 @@ String TExplorerModel::Text(ui::TTreeNode Node, int32_t Column) {
 // =============================================================================================
 // The path box
 // =============================================================================================
+// The path box shows the start of a large value: a whole document of 200 MB would be neither
+// quick to write nor to show.
+constexpr size_t kShownValueUnits = 4000;
+
 TPathReading ReadPath(const TJSONValue& Root, StringView Path, std::string_view TypeName) {
     const TReadType* type = FindReadType(TypeName);
     if (type == nullptr) type = &ReadTypes()[0];
     TPathReading reading;
     try {
-        reading.Ok = type->Read(Root, Path, false, reading.Text);
+        reading.Ok = type->Read(Root, Path, false, reading.Text, kShownValueUnits);
     } catch (const rtl::Exception& e) {
         reading.Text = e.ClassName() + u": " + e.Message();
         if (const auto note = PathFailureNote(Root, Path, *type)) reading.Text += u"\n" + *note;

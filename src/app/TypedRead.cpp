@@ -15,6 +15,8 @@
 #include "rtl/Messages.h"
 #include "rtl/Utf8.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <type_traits>
 
@@ -29,7 +31,24 @@ String Show(const String& v) { return v; }
 String Show(char16_t v) { return String(1, v); }
 String Show(bool v) { return v ? u"true" : u"false"; }
 String Show(rtl::Currency v) { return rtl::CurrToStr(v, json::JsonNumberFormat()); }
-String Show(const TJSONValue* v) { return v != nullptr ? v->ToString() : String(); }
+
+// Thrown by the sink to stop the writer once enough text is there.
+struct TEnough {};
+
+String ShowValue(const TJSONValue* v, size_t maxUnits) {
+    if (v == nullptr) return String();
+    if (maxUnits == SIZE_MAX) return v->ToString();
+    String text;
+    try {
+        v->WriteString([&](rtl::StringView part) {
+            text.append(part.substr(0, maxUnits - std::min(maxUnits, text.size())));
+            if (text.size() >= maxUnits) throw TEnough{};
+        });
+    } catch (const TEnough&) {
+        text += u"...";
+    }
+    return text;
+}
 
 String Show(rtl::TDateTime v) {
     const rtl::TDateTimeParts p = rtl::DecodeDateTime(v);
@@ -49,7 +68,8 @@ requires std::is_arithmetic_v<T> String Show(T v) {
         return rtl::UIntToStr(v);
 }
 
-template <class T> bool ReadAs(const TJSONValue& root, rtl::StringView path, bool tryOnly, String& text) {
+template <class T>
+bool ReadAs(const TJSONValue& root, rtl::StringView path, bool tryOnly, String& text, size_t maxUnits) {
     T value{};
     if (tryOnly) {
         if (!root.TryGetPathValue<T>(path, value)) return false;
@@ -66,7 +86,10 @@ template <class T> bool ReadAs(const TJSONValue& root, rtl::StringView path, boo
     } else {
         value = root.GetPathValue<T>(path);
     }
-    text = Show(value);
+    if constexpr (std::is_pointer_v<T>)
+        text = ShowValue(value, maxUnits);
+    else
+        text = Show(value);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "json/JsonValue.h"
 #include "rtl/Strings.h"
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -16,8 +17,10 @@ struct TReadType {
     std::string_view CppType; // "int32_t", as GetPathValue<...> takes it
     // Reads the value at Path below Root as the type and gives its text (as `get` prints it):
     // GetPathValue, or TryGetPathValue when TryOnly (false, Text untouched, when that finds
-    // nothing usable). Raises what the library raises.
-    bool (*Read)(const json::TJSONValue& Root, rtl::StringView Path, bool TryOnly, rtl::String& Text);
+    // nothing usable). Raises what the library raises. The text of a JSON value stops after
+    // MaxUnits code units, followed by "..." (a screen shows the start of a large document).
+    bool (*Read)(const json::TJSONValue& Root, rtl::StringView Path, bool TryOnly, rtl::String& Text,
+                 size_t MaxUnits);
 };
 
 // Every type, string (the default) first.

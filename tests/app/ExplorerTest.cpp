@@ -124,6 +124,19 @@ TEST(ExplorerModel, PathsAndCppLinesFitTheNode) {
               u"u\"a\\tb\\x1\" u\"c\\xD800\" u\"1\"");
 }
 
+TEST(ExplorerModel, PathBoxReadsAsTheTypeAndShowsTheStartOfALargeValue) {
+    const auto root = Parse("{\"a\":[\"" + std::string(10000, 'x') + "\"],\"n\":\"12\"}");
+    EXPECT_EQ(U8(app::ReadPath(*root, u"n", "int32").Text), "12");
+    EXPECT_TRUE(app::ReadPath(*root, u"n", "int32").Ok);
+    const app::TPathReading whole = app::ReadPath(*root, u"a", "array");
+    EXPECT_TRUE(whole.Ok);
+    EXPECT_EQ(U8(whole.Text), "[\"" + std::string(3998, 'x') + "...");
+    const app::TPathReading wrong = app::ReadPath(*root, u"a", "object");
+    EXPECT_FALSE(wrong.Ok);
+    EXPECT_EQ(U8(wrong.Text), "EInvalidCast: Invalid class typecast: expected an object, found an array\n"
+                              "a resolved (TJSONArray, 1 element); it does not read as object");
+}
+
 TEST(ExplorerModel, NodeTextsInTheJsonText) {
     const String text = u"{\r\n \"a\" : [1, \"x]}\\\"\", {\"b\": [ ]}],\r\n \"c\":\"张\" }";
     struct Case {
