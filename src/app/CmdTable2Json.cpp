@@ -3,7 +3,6 @@
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Form2.h"
-#include "app/ScreenTexts.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "interchange/DataSetJson.h"
@@ -28,7 +27,7 @@ int Table2JsonMain(const TArgs& Args) {
         else if (table != nullptr)
             query.SetSQL(u"select * from " + connection.QuoteIdentifier(rtl::Utf8Decode(*table)));
         else
-            query.SetSQL(texts::Query1SQL);
+            query.SetSQL(TForm2::Query1SQL);
         query.Open();
         WriteUtf8(stdout,
                   interchange::DataSetToJSONText(&query, !Args.Has("--no-header"), Args.Has("--objects")));
