@@ -3,6 +3,8 @@
 #include "app/Commands.h"
 
 #include "app/Buttons.h"
+#include "app/CliIo.h"
+#include "app/Examples.h"
 
 namespace app {
 
@@ -20,6 +22,11 @@ int WindowEntry(const TArgs& Args) { return WithWindowModule(Args, &TWindowModul
 int ScreenshotEntry(const TArgs& Args) { return WithWindowModule(Args, &TWindowModule::Screenshot); }
 
 std::string RunHelp() { return ButtonHelp(); }
+
+int ExamplesMain(const TArgs& /*Args*/) {
+    Write(stdout, ExamplesListing());
+    return kExitOk;
+}
 
 std::string ScreenshotHelp() {
     std::string text = "Screens (--form):\n";
@@ -62,6 +69,7 @@ constexpr TOption kJson2TableOptions[] = {
 constexpr TOption kRunOptions[] = {
     {"--memo1", "FILE", "start with FILE's UTF-8 text in Memo1 (- reads standard input)"},
     {"--edit1", "TEXT", "start with TEXT in Edit1"},
+    {"--show-code", "", "print the button's example program ([Code]) before the memos"},
 };
 
 constexpr TOption kScreenshotOptions[] = {
@@ -117,6 +125,16 @@ const TCommand kCommands[] = {
      "the dataset screen's are [Memo1] and [Grid], the grid as json2table --grid prints a table.\n"
      "Exits with 0, with 1 when an error ended the click, with 2 for a usage error.",
      kRunOptions, "BUTTON", 1, 1, true, RunMain, RunHelp},
+    {"examples",
+     "list the example programs behind the walkthroughs",
+     "Lists the example programs (one C++ file per walkthrough button, built against the\n"
+     "installed library, printing what the button shows) and the folder they are installed in.",
+     {},
+     "",
+     0,
+     0,
+     false,
+     ExamplesMain},
     {"screenshot", "render a screen into a PNG file",
      "Renders a screen offscreen (no display needed) into OUT.png, after clicking each BUTTON\n"
      "--click names, in order; message boxes are printed as run prints them. Without --form, the\n"

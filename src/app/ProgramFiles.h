@@ -25,5 +25,6 @@ std::string SampleDatabasePath();
 // The installation's folders as seen from the executable's folder.
 std::string_view InstalledDataDir();
 std::string_view InstalledModuleDir();
+std::string_view InstalledExamplesDir();
 
 } // namespace app
