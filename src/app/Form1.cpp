@@ -1,6 +1,7 @@
 // The main screen: its layout, built in one place, and the click handlers of its walkthroughs.
 #include "app/Form1.h"
 
+#include "app/CodeForm.h"
 #include "app/Form2.h"
 #include "app/ScreenTexts.h"
 #include "app/Settings.h"
@@ -105,6 +106,8 @@ void TForm1::BuildLayout() {
     Button8->SetOnClick([this](ui::TControl* s) { Button8Click(s); });
     Button4->SetOnClick([this](ui::TControl* s) { Button4Click(s); });
     Button6->SetOnClick([this](ui::TControl* s) { Button6Click(s); });
+
+    AddCodeToggle(*this);
 }
 
 // =============================================================================================

@@ -2,6 +2,7 @@
 // click handlers that run the dataset-JSON converter both ways.
 #include "app/Form2.h"
 
+#include "app/CodeForm.h"
 #include "app/ProgramFiles.h"
 #include "app/ScreenTexts.h"
 #include "app/Settings.h"
@@ -69,6 +70,8 @@ void TForm2::BuildLayout() {
     Connection1.SetBeforeConnect([this](rtl::TObject* Sender) { Connection1BeforeConnect(Sender); });
     Query1.SetConnection(&Connection1);
     Query1.SetSQL(Query1SQL);
+
+    AddCodeToggle(*this);
 }
 
 String TForm2::DatabaseName() {

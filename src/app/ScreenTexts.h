@@ -53,4 +53,14 @@ inline constexpr const char16_t* Form2Button2Caption = u"json转数据集";
 // The header of the grid's first column ("序号", which numbers the rows from 0) is
 // data::GridRowNumberHeader, shared with the grid's text form.
 
+// ---------------------------------------------------------------------------------------------
+// The code pane: its window and the toggle each screen carries in its title's corner
+// ---------------------------------------------------------------------------------------------
+inline constexpr const char16_t* CodeFormCaption = u"代码";
+inline constexpr const char16_t* CodeToggleCaption = u"代码";
+inline constexpr const char16_t* CodeToggleHint = u"显示或隐藏上一个按钮的示例代码";
+inline constexpr const char16_t* CopyCaption = u"复制";
+inline constexpr const char16_t* CopyHint = u"把整个示例复制到剪贴板";
+inline constexpr const char16_t* CodeFormEmpty = u"点一个按钮，这里就显示它的示例代码";
+
 } // namespace app::texts
