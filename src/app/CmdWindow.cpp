@@ -24,7 +24,7 @@
 
 namespace app {
 
-int ScreenshotMain(const TArgs& Args);
+int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options);
 
 namespace {
 
@@ -109,7 +109,7 @@ bool DisplayOpens(std::string& Why) {
     return true;
 }
 
-int WindowMain(const TArgs& Args) {
+int WindowMain(const TArgs& Args, const TNoOptions&) {
     std::string why;
     if (!DisplayOpens(why)) {
         Args.Error(why);
