@@ -138,8 +138,9 @@ const TCommand kCommands[] = {
      "text) and an error that ended the click ([error], its message) as they happen, then the\n"
      "screen's memos ([Memo1], [Memo2]), each text exactly as held and followed by a line feed;\n"
      "the dataset screen's are [Memo1] and [Grid], the grid as json2table --grid prints a table.\n"
-     "Exits with 0, with 1 when an error ended the click or the --memo1 file is too large, with\n"
-     "2 for a usage error or a --memo1 file that cannot be read.",
+     "--show-code puts the button's example program (examples/, see json-primer examples) as\n"
+     "[Code] before them. Exits with 0, with 1 when an error ended the click or the --memo1 file\n"
+     "is too large, with 2 for a usage error or a --memo1 file that cannot be read.",
      kRunOptions, "BUTTON", 1, 1, true, Entry<TRunCommandOptions, RunMain>(), RunHelp},
     {"examples",
      "list the example programs behind the walkthroughs",
