@@ -6,6 +6,8 @@
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Project1.h"
+#include "app/Settings.h"
+#include "app/Translations.h"
 #include "rtl/Utf8.h"
 #include "ui/qt/QtPlatform.h"
 
@@ -128,6 +130,7 @@ int WindowMain(const TArgs& Args, const TNoOptions&) {
     char name[] = "json-primer";
     char* argv[] = {name, nullptr};
     ui::qt::TQtPlatform platform(argc, argv);
+    platform.SetTranslation(WindowTranslation(Settings().Value(u"Language")));
     return RunProject(platform);
 }
 
@@ -137,6 +140,7 @@ int ExploreMain(const TArgs& Args, const TExploreOptions&) {
     char name[] = "json-primer";
     char* argv[] = {name, nullptr};
     ui::qt::TQtPlatform platform(argc, argv);
+    platform.SetTranslation(WindowTranslation(Settings().Value(u"Language")));
     if (Args.Operands().empty()) return RunExplorer(platform, nullptr);
     const rtl::String file = rtl::Utf8Decode(Args.Operands()[0]);
     return RunExplorer(platform, &file);

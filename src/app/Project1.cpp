@@ -2,6 +2,7 @@
 // is made after them.
 #include "app/Project1.h"
 
+#include "app/CodeForm.h"
 #include "app/ExplorerForm.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
@@ -17,6 +18,9 @@ void CreateForms(ui::TApplication& Application) {
     Form1->WebQuerySettings = WebQuerySettingsFrom(Settings());
     Application.CreateForm(Form2);
     Form2->DatabaseName = DatabaseFrom(Settings());
+    // The code pane, hidden until a screen's toggle shows it; it follows every button's click.
+    Application.CreateForm(CodeForm);
+    FollowClicks();
     // The explorer, hidden until the main screen or `explore` shows it.
     Application.CreateForm(ExplorerForm);
 }

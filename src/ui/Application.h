@@ -103,6 +103,9 @@ TApplication* Application() noexcept;
 // goes to standard error.
 void ShowMessage(const String& Msg);
 
+// Puts Text on the current application's clipboard (nothing without an application).
+void SetClipboardText(const String& Text);
+
 // Shows the current application's busy cursor for as long as it lives (nothing without an
 // application or a window).
 class TBusyCursor {

@@ -266,6 +266,7 @@ public:
     const String& StyleLookup() const noexcept { return FStyleLookup; }
     void SetStyleLookup(StringView Value);
     void SetOnClick(TNotifyEvent Handler) { FOnClick = std::move(Handler); }
+    const TNotifyEvent& OnClick() const noexcept { return FOnClick; }
     bool HasOnClick() const noexcept { return static_cast<bool>(FOnClick); }
     // A key that clicks the button while its window is active ("Ctrl+O"); empty for none.
     const String& ShortCut() const noexcept { return FShortCut; }
@@ -395,6 +396,21 @@ private:
     int32_t FInterval = 0;
     bool FRunning = false;
     std::function<void()> FOnTimer;
+};
+
+// Program text shown read-only, its syntax coloured by the back end, some of its lines marked (the
+// lines that wrote what a click showed).
+class TCodeView : public TControl {
+public:
+    using TControl::TControl;
+    const String& Text() const noexcept { return FText; }
+    // Line numbers count from 0.
+    const std::vector<int32_t>& MarkedLines() const noexcept { return FMarkedLines; }
+    void SetCode(StringView Text, std::vector<int32_t> MarkedLines);
+
+private:
+    String FText;
+    std::vector<int32_t> FMarkedLines;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -21,19 +21,20 @@ public:
     void Run(TForm& MainForm) override { MainForm.Show(); }
     void ShowMessage(const String& Msg) override { Record(TEventKind::Message, Msg); }
     void HandleException(const String& Msg) override { Record(TEventKind::Error, Msg); }
+    // The clipboard is a text the platform keeps.
+    void SetClipboardText(const String& Text) override { FClipboard = Text; }
+    const String& ClipboardText() const noexcept { return FClipboard; }
 
     void StartTimer(TTimer& Timer) override;
     void StopTimer(TTimer& Timer) override;
     void Post(std::function<void()> Work) override;
     void ProcessEvents() override { RunPosted(); }
-    void SetClipboardText(const String& Text) override { FClipboard = Text; }
     std::optional<String> ChooseFileToOpen(const String& Caption) override;
 
     // No clock runs headless: the timers running now fire, in the order they were started.
     void FireTimers();
     // The work posted so far runs, in order (and what it posts in turn).
     void RunPosted();
-    const String& ClipboardText() const noexcept { return FClipboard; }
     // What the next ChooseFileToOpen answers (once); without it the user declines.
     void SetNextFileToOpen(String Path) { FNextFile = std::move(Path); }
 

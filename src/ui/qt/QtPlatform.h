@@ -7,11 +7,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 class QApplication;
 class QTimer;
 class QString;
+class QTranslator;
 class QWidget;
 
 namespace ui::qt {
@@ -45,6 +47,12 @@ public:
     void SetClipboardText(const String& Text) override;
     std::optional<String> ChooseFileToOpen(const String& Caption) override;
 
+    // The compiled translation (a .qm file's bytes, which must outlive the platform) of the texts of
+    // the screens, installed by Initialize; none keeps the texts as written. Its context is
+    // TranslationContext.
+    void SetTranslation(std::span<const unsigned char> Qm) { FTranslation = Qm; }
+    static constexpr const char* TranslationContext = "json-primer";
+
     // Renders without a display (before Initialize): for images made from the command line.
     void SetOffscreen(bool Value) { FOffscreen = Value; }
     // With a listener, nothing waits for a user: message boxes and error reports go to it.
@@ -60,6 +68,8 @@ private:
     int& FArgc;
     char** FArgv;
     std::unique_ptr<QApplication> FOwnApplication;
+    std::span<const unsigned char> FTranslation;
+    std::unique_ptr<QTranslator> FTranslator;
     TEventListener FListener;
     bool FOffscreen = false;
     std::map<TTimer*, std::unique_ptr<QTimer>> FTimers;
