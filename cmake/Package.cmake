@@ -30,7 +30,8 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME json-primer)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS json-primer-window)
-# Access database files are read through this ODBC driver; SQLite files need nothing more.
+# Access files are read through libmdb (a library dependency); the MDB Tools ODBC driver serves
+# odbc: connection strings that name it.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS odbc-mdbtools)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "teaching program for JSON, and its JSON library
  json-primer shows how to work with a JSON document library: it parses a document and walks it,
