@@ -121,6 +121,9 @@ inline constexpr const char16_t* Cr = u"\r";
 
 // Weather: the request, the success text, and the members shown, each on a line of its own as
 // the member's name, FieldSeparator and its value.
+// A web answer that is no JSON text: the answering origin, and where and why the text breaks.
+inline constexpr const char16_t* AnswerNotJSON = u"The answer from %s is not JSON";
+inline constexpr const char16_t* AnswerNotJSONBecause = u"The answer from %s is not JSON: %s";
 inline constexpr const char16_t* WeatherPath = u"/telematics/v3/weather?location=";
 inline constexpr const char16_t* WeatherCity = u"西安";
 inline constexpr const char16_t* WeatherCityExtraChars = u"=";
