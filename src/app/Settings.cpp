@@ -161,7 +161,8 @@ void ReadSettingsText(TSettings& Settings, std::string_view Text, const std::str
         if (first != 0)
             Fail(where, Quoted(info.Name) + " is set twice (first on line " + std::to_string(first) + ")");
         first = lineNumber;
-        const std::u16string value = rtl::Utf8Decode(TrimBlanks(line.substr(eq + 1)));
+        // Bytes that are no UTF-8 (a file name) are kept as they are.
+        const std::u16string value = rtl::Utf8DecodeBytes(TrimBlanks(line.substr(eq + 1)));
         if (info.Kind == TSettingKind::Seconds && ParseSeconds(value) < 0)
             Fail(where,
                  rtl::Utf8Encode(info.Name) + " must be a whole number of seconds from 1 to 2147483647");
@@ -215,7 +216,7 @@ TSettings ApplyOverrides(TSettings& settings, std::span<const std::string> Overr
         // Without its equals sign the argument is not echoed: it could be the access key.
         if (eq == std::string::npos || eq == 0) Fail("--set", "takes NAME=VALUE");
         const std::string_view name(arg.data(), eq);
-        settings.Set(rtl::Utf8Decode(name), rtl::Utf8Decode(std::string_view(arg).substr(eq + 1)),
+        settings.Set(rtl::Utf8Decode(name), rtl::Utf8DecodeBytes(std::string_view(arg).substr(eq + 1)),
                      "--set " + std::string(name));
     }
     return settings;

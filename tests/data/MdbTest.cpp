@@ -250,6 +250,18 @@ TEST_F(Mdb, MissingOddForeignAndDamagedFiles) {
     EXPECT_THROW(Open(File("garbled.mdb"), u"select * from Orders where OrderID > 10300"), EDatabaseError);
 }
 
+// A file name that is no UTF-8 (Latin-1 here) opens: its bytes pass through unchanged.
+TEST_F(Mdb, FileNameThatIsNoUtf8) {
+    const std::string name = "caf\xE9 \xFF.mdb";
+    std::filesystem::copy_file(FDir / "nwind.mdb", FDir.Path() / std::filesystem::path(name));
+    Open(rtl::Utf8DecodeBytes((FDir.Path() / std::filesystem::path(name)).string()),
+         u"select * from Shippers");
+    EXPECT_EQ(Query1.RecordCount(), 3);
+    const auto [message, code] =
+        Error(rtl::Utf8DecodeBytes((FDir.Path() / "caf\xE9.mdb").string()), u"select 1");
+    EXPECT_NE(message.find("Database file not found: "), std::string::npos) << message;
+}
+
 // A path with ';' never becomes attributes of a connection string: the folder's name names a
 // library that would show it was loaded by leaving a file behind.
 TEST_F(Mdb, PathWithSemicolonsOpensAndLoadsNothing) {

@@ -10,7 +10,7 @@
 namespace data::detail {
 
 void CheckDatabaseFile(const String& path) {
-    const std::string file = rtl::Utf8Encode(path);
+    const std::string file = rtl::Utf8EncodeBytes(path);
     struct stat st {};
     if (file.empty() || ::stat(file.c_str(), &st) != 0)
         throw EDatabaseError(rtl::Format(SDatabaseMissing, {path}), u"stat");

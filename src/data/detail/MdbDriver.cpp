@@ -599,7 +599,7 @@ TResult TMdbDriver::Select(StringView sql) {
 } // namespace
 
 std::unique_ptr<TDatabaseDriver> OpenMdb(const String& path) {
-    const std::string file = rtl::Utf8Encode(path);
+    const std::string file = rtl::Utf8EncodeBytes(path);
     CheckDatabaseFile(path);
     if (::access(file.c_str(), R_OK) != 0)
         Raise(rtl::Format(SMdbOpenFailed, {path, Utf8(std::strerror(errno))}), u"access");

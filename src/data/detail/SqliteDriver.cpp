@@ -69,7 +69,7 @@ std::string UriPath(const std::string& file) {
 // folder); a log beside it holds changes only a writer may fold in, so such a file is refused
 // with the reason.
 TDb OpenFile(const String& path) {
-    const std::string file = rtl::Utf8Encode(path);
+    const std::string file = rtl::Utf8EncodeBytes(path);
     CheckDatabaseFile(path);
     struct stat st {};
     if (::stat((file + "-wal").c_str(), &st) == 0)
