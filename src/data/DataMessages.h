@@ -59,5 +59,8 @@ inline constexpr const char16_t* SMdbDateOutOfRange =
     u"column %s";
 inline constexpr const char16_t* SMdbNoSuchTable = u"no such table: %s";
 inline constexpr const char16_t* SMdbSqlError = u"MDB Tools SQL: %s";
+inline constexpr const char16_t* SMdbSqlSyntax =
+    u"MDB Tools SQL cannot read this statement: %s (it takes SELECT with columns, * or count(*), FROM one "
+    u"table, WHERE with AND, OR, NOT, comparisons, LIKE and IS NULL, TOP and LIMIT)";
 
 } // namespace data

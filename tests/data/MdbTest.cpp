@@ -151,8 +151,10 @@ TEST_F(Mdb, OtherSelectsGoThroughTheSqlEngine) {
         {u"select * from Nowhere", "no such table: Nowhere"},
         {u"select CustomerID from Nowhere where CustomerID = 'A'", "no such table: Nowhere"},
         {u"delete from Customers", "Only a single SELECT statement can be run here: delete from Customers"},
-        {u"select * from Customers; delete from Customers", "MDB Tools SQL: "},
-        {u"select Nothing from Customers", "MDB Tools SQL: "},
+        {u"select * from Customers; delete from Customers",
+         "MDB Tools SQL cannot read this statement: select * from Customers; delete from Customers (it "
+         "takes "},
+        {u"select Nothing from Customers", "MDB Tools SQL: Column Nothing not found"},
     };
     for (const auto& c : cases) {
         const auto [message, code] = Error(File("nwind.mdb"), c.Sql);
@@ -236,7 +238,7 @@ TEST_F(Mdb, MissingOddForeignAndDamagedFiles) {
         {"folder.mdb", u"select * from Customers", "is a directory, not a file"},
         {"fifo.accdb", u"select * from Customers", "is a named pipe (FIFO), not a file"},
         {"text.mdb", u"select * from Customers", "is not an Access database"},
-        {"truncated.mdb", u"select * from Orders", "is damaged: table MSysObjects holds 106 rows, of which "},
+        {"truncated.mdb", u"select * from Orders", "is damaged: "},
         {"garbled.mdb", u"select * from Orders", "is damaged"},
         {"garbled.mdb", u"select * from Customers", "is damaged"},
     };

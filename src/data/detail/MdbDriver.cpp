@@ -204,6 +204,21 @@ TColumn DescribeColumn(const MdbColumn& c) {
     return col;
 }
 
+// Cracks the row at start into its fields, and finds each column's field: a column added after
+// the row was written has none. False when the row cannot be cracked.
+bool FieldsOfRow(MdbTableDef* table, int start, size_t size, std::vector<MdbField>& fields,
+                 std::vector<const MdbField*>& byColumn) {
+    const int count = mdb_crack_row(table, start, size, fields.data());
+    if (count <= 0 || static_cast<size_t>(count) > fields.size()) return false;
+    byColumn.assign(table->num_cols, nullptr);
+    for (int k = 0; k < count; ++k) {
+        const int column = fields[static_cast<size_t>(k)].colnum;
+        if (column >= 0 && static_cast<unsigned>(column) < table->num_cols)
+            byColumn[static_cast<size_t>(column)] = &fields[static_cast<size_t>(k)];
+    }
+    return true;
+}
+
 uint64_t LittleEndian(const unsigned char* p, int n) {
     uint64_t v = 0;
     for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
@@ -220,7 +235,9 @@ public:
 
     TResult Select(StringView sql) override;
     // Every object of the file is a row of its system table MSysObjects: reading fewer rows than
-    // it counts means a damaged file, whose missing tables would otherwise look absent.
+    // it counts means a damaged file, whose missing tables would otherwise look absent; and the
+    // objects' property lists must be sound before libmdb reads them. Runs before the catalogue
+    // is read.
     void CheckCatalog(TErrorCapture& errors);
 
     String QuoteIdentifier(StringView name) const override {
@@ -405,14 +422,14 @@ std::vector<TRow> TMdbDriver::ReadRows(MdbTableDef* table, const std::vector<uns
                                        TErrorCapture& errors) {
     std::vector<TRow> rows;
     std::vector<MdbField> fields(std::max<size_t>(table->num_cols, 1) + MDB_MAX_COLS);
+    std::vector<const MdbField*> byColumn;
     while (fetch()) {
         int start = 0;
         size_t size = 0;
         if (table->cur_row == 0 ||
             mdb_find_row(FMdb, static_cast<int>(table->cur_row) - 1, &start, &size) != 0)
             RaiseDamaged(Utf8(errors.Text().c_str()), u"mdb_find_row");
-        const int count = mdb_crack_row(table, start, size, fields.data());
-        if (count < static_cast<int>(table->num_cols))
+        if (!FieldsOfRow(table, start, size, fields, byColumn))
             RaiseDamaged(rtl::Format(SMdbRowUnreadable, {rtl::IntToStr(static_cast<int64_t>(rows.size() + 1)),
                                                          Utf8(table->name)}),
                          u"mdb_crack_row");
@@ -420,25 +437,93 @@ std::vector<TRow> TMdbDriver::ReadRows(MdbTableDef* table, const std::vector<uns
         TRow& row = rows.emplace_back(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
             const MdbColumn& c = *ColumnAt(table, columns[i]);
-            row[i] = ReadValue(table, c, fields[columns[i]], rows.size() - 1);
+            const MdbField* f = byColumn[columns[i]];
+            // A column added after the row was written is not in it: null (a boolean false).
+            row[i] = f != nullptr             ? ReadValue(table, c, *f, rows.size() - 1)
+                     : c.col_type == MDB_BOOL ? TVariant(false)
+                                              : TVariant();
         }
     }
     return rows;
 }
 
-void TMdbDriver::CheckCatalog(TErrorCapture& errors) {
-    MdbCatalogEntry* entry = nullptr;
-    for (unsigned i = 0; i < FMdb->catalog->len && entry == nullptr; ++i) {
-        auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(FMdb->catalog, i));
-        if (std::strcmp(e->object_name, "MSysObjects") == 0) entry = e;
+namespace {
+
+unsigned U16(const unsigned char* p) { return p[0] | (p[1] << 8); }
+size_t U32(const unsigned char* p) { return static_cast<size_t>(LittleEndian(p, 4)); }
+
+// The outer form of an object's property list (LvProp): a 4-byte signature, then blocks whose
+// lengths stay inside the list: a block of names, each a 16-bit length and the name, or a block
+// of properties, a 32-bit name length and the name, then records each with its 16-bit length.
+// libmdb reads the list without these checks, past its buffer when the lengths are damaged.
+bool PropertiesSound(const std::string& list) {
+    const auto* b = reinterpret_cast<const unsigned char*>(list.data());
+    const size_t size = list.size();
+    if (size == 0) return true;
+    size_t pos = 4;
+    while (pos + 6 <= size) {
+        const size_t len = U32(b + pos);
+        if (len < 6 || len > size - pos) return false;
+        const size_t end = pos + len;
+        size_t p = pos + 6;
+        if (U16(b + pos + 4) == 0x80) {
+            while (p + 2 <= end) {
+                const size_t n = U16(b + p);
+                p += 2;
+                if (n > end - p) return false;
+                p += n;
+            }
+        } else {
+            if (p + 4 > end) return false;
+            const size_t n = U32(b + p);
+            if (n > end - p) return false;
+            p += std::max<size_t>(n, 4);
+            while (p + 2 <= end) {
+                const size_t r = U16(b + p);
+                if (r < 8 || r > end - p) return false;
+                p += r;
+            }
+        }
+        pos = end;
     }
-    if (entry == nullptr) Raise(rtl::Format(SMdbOpenFailed, {FPath, SMdbNotAccess}), u"mdb_read_catalog");
-    TTable table(mdb_read_table(entry));
+    return pos == size;
+}
+
+} // namespace
+
+void TMdbDriver::CheckCatalog(TErrorCapture& errors) {
+    // The file's catalogue is its system table MSysObjects, on page 2 in every version.
+    MdbCatalogEntry entry{};
+    entry.mdb = FMdb;
+    std::strcpy(entry.object_name, "MSysObjects");
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = 2;
+    TTable table(mdb_read_table(&entry));
     if (table == nullptr || mdb_read_columns(table.get()) == nullptr)
-        RaiseDamaged(rtl::Format(SMdbTableUnreadable, {u"MSysObjects"}), u"mdb_read_table");
+        Raise(rtl::Format(SMdbOpenFailed, {FPath, SMdbNotAccess}), u"mdb_read_table");
+    unsigned props = table->num_cols;
+    for (unsigned i = 0; i < table->num_cols; ++i)
+        if (std::strcmp(ColumnAt(table.get(), i)->name, "LvProp") == 0) props = i;
+    // The list's header is bound; libmdb follows it to the list itself.
+    std::vector<char> header(std::max<size_t>(FMdb->bind_size, MDB_BIND_SIZE) + MDB_MEMO_OVERHEAD);
+    int headerLength = 0;
+    if (props < table->num_cols)
+        mdb_bind_column(table.get(), static_cast<int>(props) + 1, header.data(), &headerLength);
     mdb_rewind_table(table.get());
     size_t rows = 0;
-    while (mdb_fetch_row(table.get()) != 0) ++rows;
+    while (mdb_fetch_row(table.get()) != 0) {
+        ++rows;
+        if (props == table->num_cols || headerLength <= 0) continue;
+        size_t size = 0;
+        void* list = mdb_ole_read_full(FMdb, ColumnAt(table.get(), props), &size);
+        const bool sound =
+            list == nullptr || PropertiesSound(std::string(static_cast<const char*>(list), size));
+        g_free(list);
+        if (!sound)
+            RaiseDamaged(rtl::Format(SMdbValueUnreadable,
+                                     {rtl::IntToStr(static_cast<int64_t>(rows)), u"LvProp", u"MSysObjects"}),
+                         u"mdb_read_catalog");
+    }
     if (rows != table->num_rows) {
         String why = rtl::Format(SMdbRowsMissing,
                                  {u"MSysObjects", rtl::IntToStr(static_cast<int64_t>(table->num_rows)),
@@ -480,6 +565,11 @@ TResult TMdbDriver::ReadTable(StringView name) {
 
 struct TSqlCloser {
     void operator()(MdbSQL* sql) const noexcept {
+        // The engine hands the parsed condition to the table and never frees it there.
+        if (sql->cur_table != nullptr && sql->cur_table->sarg_tree != nullptr) {
+            mdb_sql_free_tree(sql->cur_table->sarg_tree);
+            sql->cur_table->sarg_tree = nullptr;
+        }
         mdb_sql_reset(sql);
         sql->mdb = nullptr; // the driver's handle: closed by the driver
         mdb_sql_exit(sql);
@@ -503,8 +593,20 @@ TResult TMdbDriver::RunSql(StringView text) {
                                                   at - (from == std::string::npos ? 0 : from + 2));
             Raise(rtl::Format(SMdbNoSuchTable, {rtl::Utf8Decode(table)}), u"mdb_sql_run_query");
         }
-        String why = rtl::Utf8Decode(said.empty() ? std::string(mdb_sql_last_error(sql.get())) : said);
-        Raise(rtl::Format(SMdbSqlError, {why}), u"mdb_sql_run_query");
+        if (said.find("syntax error") != std::string::npos)
+            Raise(rtl::Format(SMdbSqlSyntax, {text}), u"mdb_sql_run_query");
+        // The engine's own reasons, without its closing "Got no result" line.
+        std::string why;
+        size_t start = 0;
+        while (start < said.size()) {
+            size_t end = said.find("; ", start);
+            if (end == std::string::npos) end = said.size();
+            const std::string line = said.substr(start, end - start);
+            if (line.rfind("Got no result", 0) != 0) why += (why.empty() ? "" : "; ") + line;
+            start = end + 2;
+        }
+        if (why.empty()) why = mdb_sql_last_error(sql.get());
+        Raise(rtl::Format(SMdbSqlError, {rtl::Utf8Decode(why)}), u"mdb_sql_run_query");
     }
     MdbTableDef* t = sql->cur_table;
     MdbSQL* s = sql.get();
@@ -611,9 +713,9 @@ std::unique_ptr<TDatabaseDriver> OpenMdb(const String& path) {
         Raise(rtl::Format(SMdbOpenFailed, {path, SMdbCharset}), u"mdb_open");
     }
     auto driver = std::make_unique<TMdbDriver>(path, mdb);
+    driver->CheckCatalog(errors);
     if (mdb_read_catalog(mdb, MDB_TABLE) == nullptr)
         Raise(rtl::Format(SMdbOpenFailed, {path, SMdbNotAccess}), u"mdb_read_catalog");
-    driver->CheckCatalog(errors);
     return driver;
 }
 
