@@ -6,6 +6,8 @@
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Project1.h"
+#include "app/Settings.h"
+#include "app/Translations.h"
 #include "ui/qt/QtPlatform.h"
 
 #include <QDir>
@@ -22,7 +24,7 @@
 
 namespace app {
 
-int ScreenshotMain(const TArgs& Args);
+int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options);
 
 namespace {
 
@@ -107,7 +109,7 @@ bool DisplayOpens(std::string& Why) {
     return true;
 }
 
-int WindowMain(const TArgs& Args) {
+int WindowMain(const TArgs& Args, const TNoOptions&) {
     std::string why;
     if (!DisplayOpens(why)) {
         Args.Error(why);
@@ -122,6 +124,7 @@ int WindowMain(const TArgs& Args) {
     char name[] = "json-primer";
     char* argv[] = {name, nullptr};
     ui::qt::TQtPlatform platform(argc, argv);
+    platform.SetTranslation(WindowTranslation(Settings().Value(u"Language")));
     return RunProject(platform);
 }
 

@@ -24,6 +24,9 @@ public:
     ui::TStringGrid* StringGrid1;
     ui::TMemo* Memo1;
 
+    // Query1's statement (examples/table_to_json.cpp), which table2json runs too.
+    static const char16_t* const Query1SQL;
+
     // The database, as Connection1BeforeConnect names it before every connect.
     data::TConnection Connection1;
     // "select * from 项目" on Connection1: opened by the first Button1Click and kept open, so later
@@ -32,11 +35,11 @@ public:
     // The table Button2Click loads from Memo1 and lists in the grid.
     data::TMemTable MemTable1;
 
-    // The database the setting Database names, or data.db in the executable's folder when the
-    // setting is empty.
-    static rtl::String DatabaseName();
+    // The database Connection1 opens: set by whoever makes the screen (CreateForms gives the one
+    // the settings name, DatabaseFrom).
+    rtl::String DatabaseName;
 
-    // Sets Connection1's parameter Database from the settings.
+    // Sets Connection1's parameter Database to DatabaseName.
     void Connection1BeforeConnect(rtl::TObject* Sender);
     // Table to JSON: Query1's rows with a header record and array records into Memo1, and the
     // milliseconds the conversion took in a message box.

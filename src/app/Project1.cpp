@@ -1,8 +1,10 @@
 // Start-up in the main block's order: initialise, create Form1, create Form2, run.
 #include "app/Project1.h"
 
+#include "app/CodeForm.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
+#include "app/ProgramFiles.h"
 #include "app/Settings.h"
 
 namespace app {
@@ -13,6 +15,10 @@ void CreateForms(ui::TApplication& Application) {
     // file and --set reach the web queries alike.
     Form1->WebQuerySettings = WebQuerySettingsFrom(Settings());
     Application.CreateForm(Form2);
+    Form2->DatabaseName = DatabaseFrom(Settings());
+    // The code pane, hidden until a screen's toggle shows it; it follows every button's click.
+    Application.CreateForm(CodeForm);
+    FollowClicks();
 }
 
 int RunProject(ui::TPlatform& Platform) {
