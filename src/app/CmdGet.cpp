@@ -10,6 +10,7 @@
 // error exit 2.
 #include "app/CliIo.h"
 #include "app/Commands.h"
+#include "app/ParseDiagnostic.h"
 #include "json/JsonNumber.h"
 #include "json/JsonParser.h"
 #include "rtl/Currency.h"
@@ -126,12 +127,9 @@ int GetMain(const TArgs& Args) {
         int status = kExitOk;
         auto bytes = ReadOperand(Args, file, status);
         if (!bytes) return status;
-        const std::unique_ptr<TJSONValue> root(json::TJSONObject::ParseJSONValue(
-            *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
-        if (root == nullptr) {
-            Args.Error(file + ": not valid JSON");
-            return kExitFailed;
-        }
+        const std::unique_ptr<TJSONValue> root(
+            ParseOrDiagnose(file, *bytes, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
+        if (root == nullptr) return kExitFailed;
         rtl::TBytes().swap(*bytes);
         return target->Get(*root, path, Args.Has("--try")) ? kExitOk : kExitFailed;
     } catch (const rtl::Exception& e) {

@@ -2,6 +2,8 @@
 #include "app/Buttons.h"
 #include "app/CliIo.h"
 #include "app/Commands.h"
+#include "app/MemoDiagnosis.h"
+#include "app/ParseDiagnostic.h"
 #include "app/Project1.h"
 #include "rtl/Utf8.h"
 #include "ui/Headless.h"
@@ -49,7 +51,11 @@ int RunMain(const TArgs& Args) {
     if (memo1File != nullptr) screen.GetMemo1()->SetText(memo1Text);
     if (edit1 != nullptr && edit1Text != nullptr) edit1->SetText(rtl::Utf8Decode(*edit1Text));
 
+    ClearMemoFault();
     button->Click();
+    // A button that found no JSON in the file's text says where, as the other commands do.
+    if (memo1File != nullptr && LastMemoFault().Memo == screen.GetMemo1())
+        WriteParseError(*memo1File, rtl::Utf8Bytes(screen.GetMemo1()->Text()), LastMemoFault().Error);
     screen.WriteAfterClick();
     return failed ? kExitFailed : kExitOk;
 }

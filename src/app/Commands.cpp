@@ -32,7 +32,12 @@ constexpr TOption kLatin1{"--latin1", "", "read each byte as one character (Lati
 constexpr TOption kUseBool{"--use-bool", "",
                            "read true and false as TJSONBool rather than TJSONTrue/TJSONFalse"};
 
-constexpr TOption kValidateOptions[] = {kLatin1, kUseBool};
+constexpr TOption kValidateOptions[] = {
+    kLatin1,
+    kUseBool,
+    {"--strict", "", "accept RFC 8259 only (no raw control characters in strings, no BOM)"},
+    {"--warn", "", "warn of duplicate names, raw control characters, inexact numbers, a BOM"},
+};
 
 constexpr TOption kPrintOptions[] = {
     {"--json", "", "the JSON text form: pure ASCII, fully escaped (the default)"},
@@ -85,8 +90,10 @@ const TCommand kCommands[] = {
      WindowEntry},
     {"validate", "tell which files hold JSON",
      "Parses each FILE (- reads standard input) and prints 'FILE: valid', 'FILE: invalid', or\n"
-     "'FILE: error: MESSAGE' for malformed UTF-8. Exits with 0 when every file is valid, 1 when\n"
-     "one is not (or is too large, or memory runs out), 2 when a file cannot be read.",
+     "'FILE: error: MESSAGE' for malformed UTF-8. For a file that is no JSON it first writes on\n"
+     "standard error where and why: FILE:LINE:COLUMN: error: REASON, the line and a caret.\n"
+     "Exits with 0 when every file is valid, 1 when one is not (or is too large, or memory runs\n"
+     "out), 2 when a file cannot be read.",
      kValidateOptions, "FILE...", 1, kAnyNumber, false, ValidateMain},
     {"print", "print a file's JSON compactly",
      "Parses FILE (- reads standard input) and writes its JSON on one line. Exits with 1 when it\n"

@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 
 #include "app/Form2.h"
+#include "app/MemoDiagnosis.h"
 #include "app/ScreenTexts.h"
 #include "app/Settings.h"
 #include "json/JsonParser.h"
@@ -209,8 +210,9 @@ void TForm1::Button2Click(ui::TControl* /*Sender*/) {
         ui::ShowMessage(texts::EmptyInput);
         return;
     }
-    // Held before the cast, so that a root of another class is destroyed too.
-    const std::unique_ptr<TJSONValue> parsed = ParseTrimmed(Memo1->Text());
+    // Held before the cast, so that a root of another class is destroyed too. Text that is no
+    // JSON is reported, located, with the cursor on the failing character.
+    const std::unique_ptr<TJSONValue> parsed = ParseMemoOrRaise(*Memo1);
     TJSONObject* doc = rtl::As<TJSONObject>(parsed.get());
     if (doc == nullptr || doc->Count() == 0) return;
     std::unique_ptr<TJSONPair> removed(doc->RemovePair(u"age"));

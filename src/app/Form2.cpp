@@ -2,6 +2,7 @@
 // click handlers that run the dataset-JSON converter both ways.
 #include "app/Form2.h"
 
+#include "app/MemoDiagnosis.h"
 #include "app/ProgramFiles.h"
 #include "app/ScreenTexts.h"
 #include "app/Settings.h"
@@ -97,7 +98,17 @@ void TForm2::Button1Click(ui::TControl* /*Sender*/) {
 // =============================================================================================
 void TForm2::Button2Click(ui::TControl* /*Sender*/) {
     const uint32_t t0 = rtl::GetTickCount();
-    interchange::JSONTextToDataSet(Memo1->Text(), &MemTable1);
+    json::TJSONParseError error;
+    try {
+        interchange::JSONTextToDataSet(Memo1->Text(), &MemTable1, &error);
+    } catch (...) {
+        // Text that is no JSON: the cursor goes to the failing character.
+        if (error.Failed()) {
+            ShowFaultInMemo(*Memo1, error);
+            RecordMemoFault(*Memo1, error);
+        }
+        throw;
+    }
     ui::ShowMessage(ElapsedSince(t0));
     FillGrid();
 }
