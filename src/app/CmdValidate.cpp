@@ -4,7 +4,10 @@
 #include "app/ParseDiagnostic.h"
 #include "json/JsonParseError.h"
 #include "json/JsonParser.h"
+#include "rtl/Exceptions.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -16,41 +19,34 @@ using json::TJSONObject;
 
 namespace {
 
-TJSONObject::TJSONParseOptions ParseOptions(const TArgs& Args) {
+TJSONObject::TJSONParseOptions ParseOptions(bool Latin1, bool UseBool) {
     TJSONObject::TJSONParseOptions options;
-    if (!Args.Has("--latin1")) options = options + TJSONObject::IsUTF8;
-    if (Args.Has("--use-bool")) options = options + TJSONObject::UseBool;
+    if (!Latin1) options = options + TJSONObject::IsUTF8;
+    if (UseBool) options = options + TJSONObject::UseBool;
     return options;
 }
 
-// Parses the whole of the bytes; nil, with the located diagnostic written, for text that is no
-// JSON (malformed UTF-8 included).
-std::unique_ptr<json::TJSONValue> Parse(const std::string& File, const rtl::TBytes& Bytes,
-                                        const TArgs& Args) {
-    return std::unique_ptr<json::TJSONValue>(ParseOrDiagnose(File, Bytes, ParseOptions(Args)));
+int32_t EndOf(const rtl::TBytes& Bytes) {
+    return Bytes.size() > INT32_MAX ? -1 : static_cast<int32_t>(Bytes.size());
 }
 
-// The verdict line on standard output, as it has always been: malformed UTF-8 has its own.
+// The verdict line on standard output; malformed UTF-8 has none, it is an error of its own (told
+// on standard error by the diagnostic).
 void WriteVerdict(const std::string& File, const json::TJSONParseError& Error) {
-    if (!Error.Failed())
-        Write(stdout, File + ": valid\n");
-    else if (Error.Code == json::TJSONParseErrorCode::MalformedUtf8)
-        Write(stdout, File + ": error: " + Error.Reason + "\n");
-    else
-        Write(stdout, File + ": invalid\n");
+    if (Error.Code == json::TJSONParseErrorCode::MalformedUtf8) return;
+    Write(stdout, File + (Error.Failed() ? ": invalid\n" : ": valid\n"));
 }
 
 // validate --strict or --warn: the text is checked without building a tree; the warnings go out
 // before the error, in text order.
-bool Check(const std::string& File, const rtl::TBytes& Bytes, const TArgs& Args) {
+bool Check(const std::string& File, const rtl::TBytes& Bytes, const TValidateOptions& Options) {
     json::TJSONCheckOptions options;
-    options.IsUTF8 = !Args.Has("--latin1");
-    options.Strict = Args.Has("--strict");
-    options.Warnings = Args.Has("--warn");
+    options.IsUTF8 = !Options.Latin1;
+    options.Strict = Options.Strict;
+    options.Warnings = Options.Warn;
     json::TJSONParseError error;
     std::vector<json::TJSONParseWarning> warnings;
-    const int32_t end = Bytes.size() > INT32_MAX ? -1 : static_cast<int32_t>(Bytes.size());
-    const bool valid = json::CheckJSONText(Bytes, 0, end, options, error, &warnings);
+    const bool valid = json::CheckJSONText(Bytes, 0, EndOf(Bytes), options, error, &warnings);
     for (const auto& w : warnings) WriteParseWarning(File, Bytes, w, options.IsUTF8);
     if (!valid) WriteParseError(File, Bytes, error, options.IsUTF8);
     WriteVerdict(File, error);
@@ -64,10 +60,12 @@ json::TJSONValue* gLastTree = nullptr;
 
 } // namespace
 
-int ValidateMain(const TArgs& Args) {
+int ValidateMain(const TArgs& Args, const TValidateOptions& Options) {
+    const auto options = ParseOptions(Options.Latin1, Options.UseBool);
     int status = kExitOk;
     auto worsen = [&status](int to) { status = std::max(status, to); };
     for (const std::string& file : Args.Operands()) {
+        // One file's failure is reported and the next file read: what this one took is free again.
         try {
             int failed = kExitOk;
             const auto bytes = ReadOperand(Args, file, failed);
@@ -75,54 +73,52 @@ int ValidateMain(const TArgs& Args) {
                 worsen(failed);
                 continue;
             }
-            if (Args.Has("--strict") || Args.Has("--warn")) {
-                if (!Check(file, *bytes, Args)) worsen(kExitFailed);
+            if (Options.Strict || Options.Warn) {
+                if (!Check(file, *bytes, Options)) worsen(kExitFailed);
                 continue;
             }
+            // Text that is no JSON gets the located diagnostic first, then the verdict line.
             json::TJSONParseError error;
-            const int32_t end = bytes->size() > INT32_MAX ? -1 : static_cast<int32_t>(bytes->size());
             std::unique_ptr<json::TJSONValue> root(
-                TJSONObject::ParseJSONValue(*bytes, 0, end, ParseOptions(Args), error));
-            if (root == nullptr) WriteParseError(file, *bytes, error, !Args.Has("--latin1"));
+                TJSONObject::ParseJSONValue(*bytes, 0, EndOf(*bytes), options, error));
+            if (root == nullptr) {
+                WriteParseError(file, *bytes, error, !Options.Latin1);
+                worsen(kExitFailed);
+            }
             WriteVerdict(file, error);
-            if (root == nullptr) worsen(kExitFailed);
             if (&file == &Args.Operands().back()) delete std::exchange(gLastTree, root.release());
+        } catch (const rtl::Exception& e) {
+            Args.Fail(file, e);
+            worsen(kExitFailed);
         } catch (const std::bad_alloc&) {
-            // What this file took is free again: the next one may well fit.
-            Args.Error(file + ": out of memory");
+            Args.Fail(file, "out of memory");
             worsen(kExitFailed);
         }
     }
     return status;
 }
 
-int PrintMain(const TArgs& Args) {
+int PrintMain(const TArgs& Args, const TPrintOptions& Options) {
     const std::string& file = Args.Operands()[0];
-    try {
-        int status = kExitOk;
-        auto bytes = ReadOperand(Args, file, status);
-        if (!bytes) return status;
-        const auto root = Parse(file, *bytes, Args);
-        if (root == nullptr) return kExitFailed;
-        // The input is not needed any more: free it before the text is made. The text goes out
-        // in parts as it is written, so a long document is never held whole in a second form.
-        rtl::TBytes().swap(*bytes);
-        TUtf8Writer out(stdout);
-        const json::TJSONAncestor::TTextSink sink = [&out](rtl::StringView part) { out.Put(part); };
-        if (Args.LastOf({"--json", "--string"}) == "--string")
-            root->WriteString(sink);
-        else
-            root->WriteJSON(sink);
-        out.Finish();
-        Write(stdout, "\n");
-        return kExitOk;
-    } catch (const rtl::Exception& e) {
-        Args.Error(file + ": " + e.what());
-        return kExitFailed;
-    } catch (const std::bad_alloc&) {
-        Args.Error(file + ": out of memory");
-        return kExitFailed;
-    }
+    int status = kExitOk;
+    auto bytes = ReadOperand(Args, file, status);
+    if (!bytes) return status;
+    // Text that is no JSON (malformed UTF-8 included) gets the located diagnostic.
+    const std::unique_ptr<json::TJSONValue> root(
+        ParseOrDiagnose(file, *bytes, ParseOptions(Options.Latin1, Options.UseBool)));
+    if (root == nullptr) return kExitFailed;
+    // The input is not needed any more: free it before the text is made. The text goes out in
+    // parts as it is written, so a long document is never held whole in a second form.
+    rtl::TBytes().swap(*bytes);
+    TUtf8Writer out(stdout);
+    const json::TJSONAncestor::TTextSink sink = [&out](rtl::StringView part) { out.Put(part); };
+    if (Options.Form == TPrintOptions::TForm::String)
+        root->WriteString(sink);
+    else
+        root->WriteJSON(sink);
+    out.Finish();
+    Write(stdout, "\n");
+    return kExitOk;
 }
 
 } // namespace app

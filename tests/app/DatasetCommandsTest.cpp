@@ -131,7 +131,7 @@ TEST_F(DatasetCommands, Table2JsonRefusesAllButOneSelectAndReportsDatabaseErrors
     const std::string missing = (dir / "missing.db").string();
     const struct {
         std::vector<std::string> Args;
-        std::string Err;
+        std::string Err; // after "json-primer table2json: DATABASE: "
     } cases[] = {
         {{"--sql", "delete from 项目"},
          "EDatabaseError: Only a single SELECT statement can be run here: delete from 项目\n"},
@@ -146,7 +146,8 @@ TEST_F(DatasetCommands, Table2JsonRefusesAllButOneSelectAndReportsDatabaseErrors
         const TRunResult r = RunJsonPrimer(args);
         EXPECT_EQ(r.status, 1) << c.Args.back();
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.Err);
+        const std::string database = c.Args[0] == "--set" ? missing : db;
+        EXPECT_EQ(r.err, "json-primer table2json: " + database + ": " + c.Err);
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
     // The table is still there, with its row.
@@ -206,34 +207,47 @@ TEST_F(DatasetCommands, Json2TablePrintsTheTableInEachForm) {
 }
 
 TEST_F(DatasetCommands, Json2TableErrors) {
+    // Text that is no JSON gets the located diagnostic, which names the input itself.
     const struct {
         std::string Input;
         std::string Err;
-    } conversion[] = {
+    } located[] = {
         {"", "<stdin>:1:1: error: unexpected end of input: the text is empty\n    1 | \n      | ^\n"},
-        {"[1,", "<stdin>:1:4: error: unexpected end of input inside the array opened at 1:1\n    1 | [1,\n   "
-                "   |    ^\n"},
-        {"{\"a\":1}", "EInvalidCast: Invalid class typecast\n"},
-        {"[\"IsStru\"]",
-         "EConvertError: The first element of the array contains \"IsStru\" but is no object, so it is "
-         "no header\n"},
-        {R"([{"IsStru":1,"A":"I"},["x"]])",
-         "EConvertError: 'x' is not a valid value for field 'A' (ftInteger)\n"},
+        {"[1,", "<stdin>:1:4: error: unexpected end of input inside the array opened at 1:1\n    1 | [1,\n"
+                "      |    ^\n"},
         {"[[\"\xFF\"]]",
          "<stdin>:1:4: error: UTF8: Type cannot be determined out of header byte at position 3\n"
          "    1 | [[\"\xEF\xBF\xBD\"]]\n"
          "      |    ^\n"},
     };
-    for (const auto& c : conversion) {
+    for (const auto& c : located) {
         const TRunResult r = RunJsonPrimer({"json2table", "-"}, c.Input);
         EXPECT_EQ(r.status, 1) << c.Input;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.Err);
     }
+    const struct {
+        std::string Input;
+        std::string Err;
+    } conversion[] = {
+        {"{\"a\":1}", "EInvalidCast: Invalid class typecast: expected an array, found an object\n"},
+        {"\"[]\"", "EInvalidCast: Invalid class typecast: expected an array, found a string\n"},
+        {"[\"IsStru\"]",
+         "EConvertError: The first element of the array contains \"IsStru\" but is no object, so it is "
+         "no header\n"},
+        {R"([{"IsStru":1,"A":"I"},["x"]])",
+         "EConvertError: 'x' is not a valid value for field 'A' (ftInteger)\n"},
+    };
+    for (const auto& c : conversion) {
+        const TRunResult r = RunJsonPrimer({"json2table", "-"}, c.Input);
+        EXPECT_EQ(r.status, 1) << c.Input;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "json-primer json2table: -: " + c.Err);
+    }
     const TRunResult unreadable = RunJsonPrimer({"json2table", (dir / "none.json").string()});
     EXPECT_EQ(unreadable.status, 2);
-    EXPECT_EQ(unreadable.err, "json-primer json2table: cannot read '" + (dir / "none.json").string() +
-                                  "': No such file or directory\n");
+    EXPECT_EQ(unreadable.err, "json-primer json2table: " + (dir / "none.json").string() +
+                                  ": cannot read: No such file or directory\n");
     for (const std::vector<std::string>& args : {std::vector<std::string>{"json2table"},
                                                  {"json2table", "a", "b"},
                                                  {"json2table", "--table", "x", "a"}})

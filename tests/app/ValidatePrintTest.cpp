@@ -13,10 +13,14 @@ TEST(ValidateCommand, OneLinePerFileAndTheExitStatus) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, good + ": valid\n" + scalar + ": valid\n");
 
-    r = RunJsonPrimer({"validate", good, bad, malformed});
+    // Malformed UTF-8 is an error of its own, told on standard error only; the next file is read.
+    r = RunJsonPrimer({"validate", good, malformed, bad});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, good + ": valid\n" + bad + ": invalid\n" + malformed +
-                         ": error: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 2\n");
+    EXPECT_EQ(r.out, good + ": valid\n" + bad + ": invalid\n");
+    EXPECT_EQ(r.err.rfind(malformed + ":1:3: error: UTF8: An unexpected continuation byte in 2-byte UTF8 in "
+                                      "position 2\n",
+                          0),
+              0u);
 
     // Byte mode reads the same bytes as two characters and raises nothing.
     r = RunJsonPrimer({"validate", "--latin1", malformed});
@@ -47,11 +51,6 @@ TEST(ValidateCommand, SaysWhereAndWhyOnStandardErrorAndKeepsTheVerdictLine) {
     EXPECT_EQ(r.err, "<stdin>:2:6: error: expected ',' or ']' after an array element, found 'x'\n"
                      "    2 | \"\xE5\xBC\xA0\xE4\xB8\x89\" x]\n"
                      "      |        ^\n");
-
-    // Malformed UTF-8 keeps its verdict line, and is located too.
-    r = RunJsonPrimer({"validate", "-"}, "\"\xC3\x41\"");
-    EXPECT_EQ(r.out, "-: error: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 2\n");
-    EXPECT_EQ(r.err.rfind("<stdin>:1:3: error: UTF8: An unexpected continuation byte", 0), 0u);
 }
 
 TEST(ValidateCommand, AMegabyteLineIsCutAroundTheColumn) {
