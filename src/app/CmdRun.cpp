@@ -2,6 +2,7 @@
 #include "app/Buttons.h"
 #include "app/CliIo.h"
 #include "app/Commands.h"
+#include "app/Examples.h"
 #include "app/MemoDiagnosis.h"
 #include "app/ParseDiagnostic.h"
 #include "app/Project1.h"
@@ -54,6 +55,13 @@ int RunMain(const TArgs& Args, const TRunCommandOptions& Options) {
     // A button that found no JSON in the file's text says where, as the other commands do.
     if (memo1File && LastMemoFault().Memo == screen.GetMemo1())
         WriteParseError(*memo1File, rtl::Utf8Bytes(screen.GetMemo1()->Text()), LastMemoFault().Error);
+    if (Options.ShowCode)
+        if (const TExample* example = ExampleOfButton(entry->Name)) {
+            // The file ends with a line feed, which the section adds.
+            std::string_view source(*example->Source);
+            if (source.ends_with('\n')) source.remove_suffix(1);
+            WriteSection("[Code]", rtl::Utf8Decode(source));
+        }
     screen.WriteAfterClick();
     return failed ? kExitFailed : kExitOk;
 }

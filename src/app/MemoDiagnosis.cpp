@@ -62,6 +62,15 @@ std::unique_ptr<json::TJSONValue> ParseMemoOrRaise(ui::TMemo& Memo) {
     throw json::EJSONException(rtl::Utf8Decode(error.Describe()));
 }
 
+bool LocateFaultInMemo(ui::TMemo& Memo) {
+    const std::string text = rtl::Utf8Encode(Memo.Text());
+    const json::TJSONParseError error = json::DiagnoseJSONText(text);
+    if (!error.Failed()) return false;
+    ShowFaultInMemo(Memo, error);
+    RecordMemoFault(Memo, error);
+    return true;
+}
+
 const TMemoFault& LastMemoFault() { return gLastFault; }
 
 void RecordMemoFault(const ui::TMemo& Memo, const json::TJSONParseError& Error) {

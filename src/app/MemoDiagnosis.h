@@ -29,6 +29,10 @@ void ShowFaultInMemo(ui::TMemo& Memo, const json::TJSONParseError& Error);
 // column C: reason", counted in the memo's whole text. The caller owns the result.
 std::unique_ptr<json::TJSONValue> ParseMemoOrRaise(ui::TMemo& Memo);
 
+// Diagnoses the memo's whole text; when it is no JSON, moves the cursor to the fault, records it
+// (LastMemoFault) and returns true.
+bool LocateFaultInMemo(ui::TMemo& Memo);
+
 // The last fault a screen found in a memo's text (JSON that does not parse), for `run` to print
 // as the command line's diagnostic; its offset is into the UTF-8 form of the memo's text.
 struct TMemoFault {
