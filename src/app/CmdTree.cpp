@@ -5,6 +5,7 @@
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/ExplorerModel.h"
+#include "app/ParseDiagnostic.h"
 #include "json/JsonParser.h"
 #include "json/JsonPathText.h"
 #include "rtl/IntConv.h"
@@ -96,14 +97,10 @@ int TreeMain(const TArgs& Args, const TTreeOptions& Options) {
     int status = kExitOk;
     auto bytes = ReadOperand(Args, file, status);
     if (!bytes) return status;
-    // Malformed UTF-8 and running out of memory end the command as they end the others (the
-    // dispatcher reports them for the file).
-    const std::unique_ptr<TJSONValue> root(json::TJSONObject::ParseJSONValue(
-        *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
-    if (root == nullptr) {
-        Args.Fail(file, "not valid JSON");
-        return kExitFailed;
-    }
+    // Text that is no JSON (malformed UTF-8 included) gets the located diagnostic.
+    const std::unique_ptr<TJSONValue> root(
+        ParseOrDiagnose(file, *bytes, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
+    if (root == nullptr) return kExitFailed;
     rtl::TBytes().swap(*bytes);
     TTreeWriter writer(maxDepth);
     writer.Node(*root, String(), 0);

@@ -32,6 +32,7 @@
 #include <QShortcut>
 #include <QSyntaxHighlighter>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
@@ -340,6 +341,21 @@ protected:
             }
         }
         return QObject::eventFilter(watched, e);
+        if (FPlacements != FMemo.CaretPlacements()) {
+            FPlacements = FMemo.CaretPlacements();
+            // The shown text has one line feed where the model may hold CR LF.
+            const StringView text = FMemo.Text();
+            const auto index = static_cast<size_t>(FMemo.CaretPosition());
+            qsizetype shown = 0;
+            for (size_t i = 0; i < index && i < text.size(); ++i)
+                if (!(text[i] == u'\n' && i > 0 && text[i - 1] == u'\r')) ++shown;
+            QTextCursor cursor = edit()->textCursor();
+            cursor.setPosition(
+                static_cast<int>(std::min<qsizetype>(shown, edit()->document()->characterCount() - 1)));
+            edit()->setTextCursor(cursor);
+            edit()->ensureCursorVisible();
+            edit()->setFocus(Qt::OtherFocusReason);
+        }
     }
 
 private:
@@ -355,6 +371,7 @@ private:
     QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(FWidget); }
     TMemo& FMemo;
     String FShown;
+    uint32_t FPlacements = 0;
     bool FShowing = false;
     bool FUpdating = false;
     size_t FShortCuts = 0;
