@@ -20,7 +20,7 @@ std::string_view TrimBlanks(std::string_view s) {
     return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
-size_t IndexOf(const TSettingInfo* Info) { return static_cast<size_t>(Info - kSettingInfos); }
+size_t IndexOf(const TSettingInfo* Info) { return static_cast<size_t>(Info->Id); }
 
 [[noreturn]] void Fail(std::string_view Where, const std::string& Problem) {
     std::string text(Where);
@@ -84,6 +84,10 @@ TSettings gSettings;
 
 } // namespace
 
+bool AcceptsAnyText(std::u16string_view) noexcept { return true; }
+
+bool AcceptsSeconds(std::u16string_view Text) noexcept { return ParseSeconds(Text) >= 0; }
+
 const TSettingInfo* FindSetting(std::u16string_view Name) noexcept {
     for (const TSettingInfo& info : kSettingInfos)
         if (info.Name == Name) return &info;
@@ -97,20 +101,22 @@ TSettings::TSettings() {
     for (const TSettingInfo& info : kSettingInfos) FValues[IndexOf(&info)] = rtl::String(info.Default);
 }
 
-rtl::String TSettings::Value(std::u16string_view Name) const { return FValues[IndexOf(&Known(Name, {}))]; }
-
-int32_t TSettings::Seconds(std::u16string_view Name) const {
-    const int64_t n = ParseSeconds(Value(Name));
-    if (n < 0) Fail({}, Quoted(Name) + " is not a number of seconds");
+int32_t TSettings::Seconds(TSetting Setting) const {
+    const int64_t n = ParseSeconds(Value(Setting));
+    if (n < 0) Fail({}, Quoted(SettingInfo(Setting).Name) + " is not a number of seconds");
     return static_cast<int32_t>(n);
 }
 
-void TSettings::Set(std::u16string_view Name, rtl::String Value, std::string_view Where) {
-    const TSettingInfo& info = Known(Name, Where);
-    if (info.Kind == TSettingKind::Seconds && ParseSeconds(Value) < 0)
-        Fail(Where, rtl::Utf8Encode(info.Name) + " must be a whole number of seconds from 1 to 2147483647" +
+void TSettings::Set(TSetting Setting, rtl::String Value, std::string_view Where) {
+    const TSettingInfo& info = SettingInfo(Setting);
+    if (!info.Parser.Accepts(Value))
+        Fail(Where, rtl::Utf8Encode(info.Name) + " must be " + std::string(info.Parser.Expected) +
                         (info.Secret ? std::string() : ", not '" + rtl::Utf8Encode(Value) + "'"));
     FValues[IndexOf(&info)] = std::move(Value);
+}
+
+void TSettings::Set(std::u16string_view Name, rtl::String Value, std::string_view Where) {
+    Set(Known(Name, Where).Id, std::move(Value), Where);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,13 +13,18 @@ namespace web {
 
 using rtl::String;
 
+// The time-outs of a request unless its client is told otherwise, in seconds: the web layer's
+// defaults and the settings' (HttpConnectTimeout, HttpTimeout).
+inline constexpr int32_t kDefaultConnectTimeout = 10;
+inline constexpr int32_t kDefaultTimeout = 30;
+
 // What THttpClient hands its engine with each request.
 struct THttpRequestOptions {
     String Accept;    // empty: libcurl's own header
     String UserAgent; // empty: none
     bool AllowCookies = true;
-    int32_t ConnectTimeout = 10; // seconds; 0 waits without end
-    int32_t Timeout = 30;
+    int32_t ConnectTimeout = kDefaultConnectTimeout; // seconds; 0 waits without end
+    int32_t Timeout = kDefaultTimeout;
     int64_t MaxAnswerBytes = 0;
 };
 

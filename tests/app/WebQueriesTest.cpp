@@ -3,6 +3,7 @@
 // a query stops early or fails.
 #include "app/Form1.h"
 #include "app/Project1.h"
+#include "app/Settings.h"
 #include "rtl/Utf8.h"
 #include "ui/Headless.h"
 #include "web/LoopbackServer.h"
@@ -374,7 +375,7 @@ TEST_F(WebQueries, AnswersInANamedCharacterSetReachTheMemos) {
 // The bundled sample service (empty hosts)
 // =============================================================================================
 TEST_F(WebQueries, EveryQueryWorksAgainstTheSampleService) {
-    Form1->WebQuerySettings = app::TWebQuerySettings{};
+    Form1->WebQuerySettings = app::WebQuerySettingsFrom(app::TSettings{});
 
     Form1->Button8->Click();
     EXPECT_EQ(Form1->Memo2->Text(),
