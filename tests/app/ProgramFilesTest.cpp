@@ -123,6 +123,11 @@ TEST(WebModule, WithoutTheModuleTheWebQueriesSayWhy) {
              options.env.emplace_back("LD_LIBRARY_PATH", root.path + "/curl");
          },
          "The web module does not load: " + root.path + "/curl/libcurl.so.4: "},
+        // Beside the program, so found first: a module of another build, even of the same version.
+        {"another build", [&] { root.Copy(JP_OTHER_BUILD_MODULE, "bin/json-primer-web.so"); },
+         "The web module " + root.path +
+             "/bin/json-primer-web.so is of build 0.0.0+otherbuild, the program of "
+             "build "},
     };
     for (const TCase& c : cases) {
         c.Arrange();
@@ -216,6 +221,14 @@ TEST(WindowModule, WithoutTheModuleOrQtTheWindowCommandsSayWhyInOneLine) {
     EXPECT_FALSE(fs::exists(png));
     r = RunJsonPrimer({"validate", doc}, options);
     EXPECT_EQ(r.status, 0) << r.err;
+
+    // A module of another build: refused in one line, before any of its code runs.
+    fs::remove(root.path + "/bin/json-primer-window.so");
+    const std::string other = root.Copy(JP_OTHER_BUILD_MODULE, "bin/json-primer-window.so");
+    ExpectOneLine(RunJsonPrimer({"screenshot", png}, options),
+                  "json-primer screenshot: the window module " + other +
+                      " is of build 0.0.0+otherbuild, the program of build ",
+                  "another build");
 }
 
 TEST(WindowModule, AnInstalledProgramFindsItsModuleFromItsOwnFolder) {

@@ -57,7 +57,7 @@ class WindowTest : public QObject {
 
 private slots:
     void init() {
-        FPlatform = std::make_unique<TQtPlatform>(FArgc, FArgv);
+        FPlatform = std::make_unique<TQtPlatform>(FArgc, FArgv, ui::ControlServices());
         FApplication = std::make_unique<ui::TApplication>(*FPlatform);
         FApplication->Initialize();
         app::CreateForms(*FApplication);
