@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,31 @@ TEST(Modules, OnlyTheModulesLinkQtLibcurlAndCppHttplib) {
     const std::string window = CommandOutput("ldd '" JP_WINDOW_MODULE "'");
     EXPECT_NE(window.find("libQt6Widgets.so"), std::string::npos) << window;
 #endif
+}
+
+// The modules take nothing from the program by name: what they need of it comes in the one table
+// each is handed. None of the program's own (C++) symbols is among a module's undefined ones.
+TEST(Modules, TakeNoSymbolFromTheProgram) {
+    const auto symbols = [](const std::string& command) {
+        std::set<std::string> names;
+        std::istringstream lines(CommandOutput(command));
+        for (std::string line; std::getline(lines, line);) {
+            const std::string name = line.substr(line.find_last_of(' ') + 1);
+            // A versioned name (_ZTISt9bad_alloc@GLIBCXX_3.4) is a system library's, copied into
+            // the program by the linker.
+            if (name.rfind("_Z", 0) == 0 && name.find('@') == std::string::npos) names.insert(name);
+        }
+        return names;
+    };
+    const std::set<std::string> program = symbols("nm -D --defined-only '" JP_EXE "'");
+    std::vector<std::string> modules = {JP_WEB_MODULE};
+#ifdef JP_WITH_GUI
+    modules.push_back(JP_WINDOW_MODULE);
+#endif
+    for (const std::string& module : modules) {
+        const std::set<std::string> needed = symbols("nm -D --undefined-only '" + module + "'");
+        for (const std::string& name : needed) EXPECT_EQ(program.count(name), 0u) << module << ": " << name;
+    }
 }
 
 // Without its web module (not installed, not a library, or its libcurl missing), a web query ends
