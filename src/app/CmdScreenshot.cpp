@@ -3,6 +3,7 @@
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Project1.h"
+#include "app/Settings.h"
 
 #include <memory>
 #include <vector>
@@ -29,10 +30,11 @@ int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options) {
     if (module == nullptr) return NoWindow(Args, why);
     // Offscreen: nobody is there to close a message box; they are written out as `run` writes them.
     bool failed = false;
-    const std::unique_ptr<ui::TPlatform> platform = module->NewPlatform(true, [&failed](const ui::TEvent& e) {
-        failed = failed || e.Kind == ui::TEventKind::Error;
-        WriteEvent(e);
-    });
+    const std::unique_ptr<ui::TPlatform> platform =
+        module->NewPlatform(true, Settings().Value(TSetting::Language), [&failed](const ui::TEvent& e) {
+            failed = failed || e.Kind == ui::TEventKind::Error;
+            WriteEvent(e);
+        });
     ui::TApplication application(*platform);
     application.Initialize();
     CreateForms(application);

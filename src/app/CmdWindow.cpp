@@ -4,6 +4,7 @@
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Project1.h"
+#include "app/Settings.h"
 
 namespace app {
 
@@ -20,7 +21,8 @@ int WindowMain(const TArgs& Args, const TNoOptions&) {
                           "  json-primer screenshot [--form 1|2] [--click BUTTON]... OUT.png\n");
         return kExitFailed;
     }
-    const std::unique_ptr<ui::TPlatform> platform = module->NewPlatform(false, {});
+    const std::unique_ptr<ui::TPlatform> platform =
+        module->NewPlatform(false, Settings().Value(TSetting::Language), {});
     return RunProject(*platform);
 }
 

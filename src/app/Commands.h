@@ -57,6 +57,7 @@ struct TJson2TableOptions {
 struct TRunCommandOptions {
     std::optional<std::string> Memo1;
     std::optional<std::string> Edit1;
+    bool ShowCode = false;
 };
 struct TScreenshotOptions {
     std::optional<std::string> Form;
@@ -90,8 +91,9 @@ struct TWindowModule {
     // Whether the toolkit's platform will open; false with the one line that says why.
     bool (*DisplayOpens)(std::string& Why);
     // The Qt platform: a window on the display, or offscreen with every message box and error
-    // report handed to Listener.
-    std::unique_ptr<ui::TPlatform> (*NewPlatform)(bool Offscreen, ui::TEventListener Listener);
+    // report handed to Listener; the screens' texts in Language (the setting: zh or en).
+    std::unique_ptr<ui::TPlatform> (*NewPlatform)(bool Offscreen, std::u16string_view Language,
+                                                  ui::TEventListener Listener);
     // Renders Form (on a platform NewPlatform made) into a PNG file; false when it cannot be written.
     bool (*SaveFormImage)(ui::TPlatform& Platform, ui::TForm& Form, const std::string& Path);
 };

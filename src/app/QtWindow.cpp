@@ -3,6 +3,7 @@
 // program drives the screens itself and hands the module its code for the controls, one table
 // (ui::TControlServices); the module takes nothing else from the program.
 #include "app/Commands.h"
+#include "app/Translations.h"
 #include "ui/qt/QtPlatform.h"
 
 #include <QDir>
@@ -111,9 +112,11 @@ char* gArgv[] = {gName, nullptr};
 
 const ui::TControlServices* gServices = nullptr;
 
-std::unique_ptr<ui::TPlatform> NewPlatform(bool Offscreen, ui::TEventListener Listener) {
+std::unique_ptr<ui::TPlatform> NewPlatform(bool Offscreen, std::u16string_view Language,
+                                           ui::TEventListener Listener) {
     auto platform = std::make_unique<ui::qt::TQtPlatform>(gArgc, gArgv, *gServices);
     platform->SetOffscreen(Offscreen);
+    platform->SetTranslation(WindowTranslation(Language));
     if (Listener) platform->SetEventListener(std::move(Listener));
     return platform;
 }

@@ -88,6 +88,8 @@ bool AcceptsAnyText(std::u16string_view) noexcept { return true; }
 
 bool AcceptsSeconds(std::u16string_view Text) noexcept { return ParseSeconds(Text) >= 0; }
 
+bool AcceptsLanguage(std::u16string_view Text) noexcept { return Text == u"zh" || Text == u"en"; }
+
 const TSettingInfo* FindSetting(std::u16string_view Name) noexcept {
     for (const TSettingInfo& info : kSettingInfos)
         if (info.Name == Name) return &info;

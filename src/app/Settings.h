@@ -36,8 +36,9 @@ enum class TSetting : uint8_t {
     ParcelTrackingHost,
     HttpConnectTimeout,
     HttpTimeout,
+    Language,
 };
-inline constexpr size_t kSettingCount = static_cast<size_t>(TSetting::HttpTimeout) + 1;
+inline constexpr size_t kSettingCount = static_cast<size_t>(TSetting::Language) + 1;
 
 // How a setting's text is checked when it is set: what it accepts, and what the message says it
 // must be ("HttpTimeout must be a whole number of seconds from 1 to 2147483647, not 'x'").
@@ -50,6 +51,9 @@ bool AcceptsAnyText(std::u16string_view Text) noexcept;
 bool AcceptsSeconds(std::u16string_view Text) noexcept;
 inline constexpr TSettingParser kAnyText{AcceptsAnyText, {}};
 inline constexpr TSettingParser kSeconds{AcceptsSeconds, "a whole number of seconds from 1 to 2147483647"};
+// zh or en.
+bool AcceptsLanguage(std::u16string_view Text) noexcept;
+inline constexpr TSettingParser kLanguage{AcceptsLanguage, "zh or en"};
 
 namespace detail {
 // A number's decimal text at compile time, so that a default the program holds as a number (the
@@ -100,6 +104,8 @@ inline constexpr TSettingInfo kSettingInfos[] = {
      "seconds to wait for a connection"},
     {TSetting::HttpTimeout, u"HttpTimeout", detail::TDecimalText<web::kDefaultTimeout>::Text, kSeconds, false,
      "seconds a whole web request may take"},
+    {TSetting::Language, u"Language", u"zh", kLanguage, false,
+     "the window's language: zh (its texts as designed) or en (captions, labels and buttons in English)"},
 };
 // A setting added to TSetting without its row, or rows out of order, does not compile.
 static_assert(std::size(kSettingInfos) == kSettingCount, "every setting has its row");

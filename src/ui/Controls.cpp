@@ -209,6 +209,12 @@ void TButton::Click() {
     }
 }
 
+void TCodeView::SetCode(StringView Text, std::vector<int32_t> MarkedLines) {
+    FText = String(Text);
+    FMarkedLines = std::move(MarkedLines);
+    Changed();
+}
+
 // ---------------------------------------------------------------------------------------------
 // TStringGrid
 // ---------------------------------------------------------------------------------------------
@@ -299,6 +305,7 @@ TControlKind KindOf(const TControl& Control) {
     if (dynamic_cast<const TEdit*>(&Control) != nullptr) return TControlKind::Edit;
     if (dynamic_cast<const TButton*>(&Control) != nullptr) return TControlKind::Button;
     if (dynamic_cast<const TStringGrid*>(&Control) != nullptr) return TControlKind::StringGrid;
+    if (dynamic_cast<const TCodeView*>(&Control) != nullptr) return TControlKind::CodeView;
     return TControlKind::Other;
 }
 
