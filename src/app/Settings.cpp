@@ -171,9 +171,8 @@ void ReadSettingsText(TSettings& Settings, std::string_view Text, const std::str
         first = lineNumber;
         // Bytes that are no UTF-8 (a file name) are kept as they are.
         const std::u16string value = rtl::Utf8DecodeBytes(TrimBlanks(line.substr(eq + 1)));
-        if (info.Kind == TSettingKind::Seconds && ParseSeconds(value) < 0)
-            Fail(where,
-                 rtl::Utf8Encode(info.Name) + " must be a whole number of seconds from 1 to 2147483647");
+        if (!info.Parser.Accepts(value))
+            Fail(where, rtl::Utf8Encode(info.Name) + " must be " + std::string(info.Parser.Expected));
         Settings.Set(name16, value, where);
     }
 }

@@ -226,7 +226,7 @@ TEST(Settings, OnlyARegularFileIsRead) {
         EXPECT_EQ(ErrorOf([] { LoadSettings({}); }), error);
     }
     const TEnvironment env{{"JSON_PRIMER_SETTINGS", "/dev/null"}};
-    EXPECT_EQ(LoadSettings(std::vector<std::string>{"HttpTimeout=4"}).Seconds(u"HttpTimeout"), 4);
+    EXPECT_EQ(LoadSettings(std::vector<std::string>{"HttpTimeout=4"}).Seconds(TSetting::HttpTimeout), 4);
     std::remove(fifo.c_str());
     std::remove(big.c_str());
 }
