@@ -16,7 +16,8 @@
 // - MB/s is input bytes (10^6) divided by the median time, for every operation, so that writer
 //   and walk figures compare across libraries whatever their output looks like.
 // - Tree memory: a fresh process per library and corpus reads the file, notes the heap in use
-//   (mallinfo2: uordblks + hblkhd), parses into a kept tree and notes it again.
+//   (mallinfo2: uordblks + hblkhd), parses into a kept tree and notes it again; the slabs our
+//   node pool mapped meanwhile are added (they are not heap).
 #include "BenchLibrary.h"
 
 #include <malloc.h>
@@ -197,7 +198,9 @@ int MemoryChild(const std::string& key, const std::string& file) {
         return 1;
     }
     const size_t after = HeapInUse();
-    std::printf("%zu %zu\n", after - before, PrimerPoolSlabBytes() - slabsBefore);
+    // Our node pool maps its slabs itself (outside the heap): they are added.
+    const size_t slabs = PrimerPoolSlabBytes() - slabsBefore;
+    std::printf("%zu %zu\n", after - before + slabs, slabs);
     return 0;
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,4 +112,42 @@ TEST(Threads, ClonedAndDetachedNodesOutliveTheirTree) {
     EXPECT_EQ(copy->GetPathValue<double>(u"n"), n);
     EXPECT_EQ(detached->ToJSON(), lastJson);
     EXPECT_EQ(static_cast<TJSONNumber*>(pair->JsonValue())->AsInt64(), 3);
+}
+
+// Trees made on one thread and destroyed on another while the first keeps making trees: the
+// freed memory goes back to the thread that made it and serves its later documents.
+TEST(Threads, TreesFreedElsewhereWhileTheirMakerWorks) {
+    std::unique_ptr<TJSONValue> reference(TJSONObject::ParseJSONValue(Document(5)));
+    const String expected = reference->ToJSON();
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<TJSONValue*> queue;
+    bool done = false;
+    int mismatches = 0;
+    std::thread maker([&] {
+        for (int i = 0; i < 300; ++i) {
+            auto* v = TJSONObject::ParseJSONValue(Document(5));
+            if (v->ToJSON() != expected) ++mismatches;
+            std::lock_guard<std::mutex> lock(m);
+            queue.push_back(v);
+            cv.notify_one();
+        }
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+        cv.notify_one();
+    });
+    std::thread destroyer([&] {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return done || !queue.empty(); });
+            if (queue.empty()) return;
+            TJSONValue* v = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            delete v;
+        }
+    });
+    maker.join();
+    destroyer.join();
+    EXPECT_EQ(mismatches, 0);
 }
