@@ -3,7 +3,8 @@
 //
 // Usage: json-bench [--data DIR] [--corpus FILE]... [--budget SECONDS] [--no-growth]
 //   DIR defaults to $JP_BENCH_DATA, else to bench/data of the source tree.
-// For profilers: json-bench --loop parse|write|tostring|walk primer|nlohmann|rapidjson|simdjson FILE N
+// For profilers: json-bench --loop parse|write|tostring|walk|typedwalk primer|nlohmann|rapidjson|simdjson
+// FILE N
 //   runs one operation of one library N times and nothing else.
 //
 // How it measures (the machine is shared and noisy, so only ratios within one run mean much):
@@ -215,15 +216,19 @@ int LoopChild(const std::string& op, const std::string& key, const std::string& 
         if (parseOnly) {
             if (!lib->Parse(input)) throw std::runtime_error(lib->Name() + " rejects the input");
             lib->DropTree();
-        } else if (op == "walk") {
+        } else if (op == "walk" || op == "typedwalk") {
             WalkTally t;
-            lib->Walk(t);
+            if (op == "walk")
+                lib->Walk(t);
+            else
+                lib->WalkTyped(t);
             sink += static_cast<double>(t.textUnits) + t.numberSum;
         } else if (op == "write" || op == "tostring") {
             sink += static_cast<double>(lib->Write(op == "write" ? 0 : lib->WriterCount() - 1));
             lib->DropOutput();
         } else {
-            throw std::runtime_error("unknown operation " + op + " (parse, write, tostring, walk)");
+            throw std::runtime_error("unknown operation " + op +
+                                     " (parse, write, tostring, walk, typedwalk)");
         }
     }
     gSink = sink;
@@ -641,10 +646,10 @@ void RunGrowth(const std::string& dir, const Settings& s) {
 // Main
 // =============================================================================================
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: json-bench [--data DIR] [--corpus FILE]... [--budget SECONDS] [--no-growth]\n"
-        "       json-bench --loop parse|write|tostring|walk primer|nlohmann|rapidjson|simdjson FILE N\n");
+    std::fprintf(stderr,
+                 "usage: json-bench [--data DIR] [--corpus FILE]... [--budget SECONDS] [--no-growth]\n"
+                 "       json-bench --loop parse|write|tostring|walk|typedwalk "
+                 "primer|nlohmann|rapidjson|simdjson FILE N\n");
     return 2;
 }
 

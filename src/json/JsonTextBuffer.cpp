@@ -266,7 +266,7 @@ bool TJSONTextBuffer::Equals(StringView s) const noexcept {
 
 namespace json {
 
-TJSONTextView TJSONTextBuffer::View() const noexcept {
+TJSONTextView TJSONTextBuffer::ViewOther() const noexcept {
     TJSONTextView v;
     switch (Mode()) {
     case kInline8:

@@ -120,7 +120,13 @@ public:
     // Exact comparison, code unit by code unit.
     bool Equals(StringView s) const noexcept;
     // The stored text seen without a copy (see TJSONTextView).
-    TJSONTextView View() const noexcept;
+    TJSONTextView View() const noexcept {
+        if (Mode() != kInline8) return ViewOther();
+        TJSONTextView v; // the common short text, one byte a unit
+        v.FData = FBytes + 1;
+        v.FLength = static_cast<uint32_t>(InlineLength());
+        return v;
+    }
     // Calls f(StringView) with the text as UTF-16 units and returns its result: units stored two
     // bytes each are seen where they are, a short text (every number a parser makes) is widened
     // on the stack, only a long one-byte text into a new string. The null buffer reads as empty.
@@ -201,6 +207,7 @@ private:
     uint8_t* NewHeap(uint8_t mode, size_t capacity, size_t length);
 
     size_t UnpackNibbles(uint8_t* out) const noexcept;
+    TJSONTextView ViewOther() const noexcept;
     void AssignSlow8(const uint8_t* p, size_t n);
     void Release() noexcept;
     // Stores 16-bit units in the most compact form that holds them.

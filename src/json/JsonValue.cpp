@@ -7,6 +7,7 @@
 #include "rtl/FloatConv.h"
 #include "rtl/IntConv.h"
 
+#include <charconv>
 #include <memory>
 
 namespace json {
@@ -97,6 +98,33 @@ bool ReadPlainDecimal(const TJSONTextView& view, PlainDecimal& d) {
     return d.digits <= 18 && d.fraction != 0;
 }
 
+// A text of the JSON number grammar ([-]digits[.digits][(e|E)[+|-]digits]) read by the standard
+// library's exact conversion; false for any other text and for a magnitude outside the range of
+// a double, which the general reader handles. For these texts the general reader hands the same
+// characters, without the sign, to the same conversion and then applies the sign: the same value.
+bool ReadGrammarDouble(const TJSONTextView& view, double& value) {
+    if (view.IsWide()) return false;
+    const char* p = reinterpret_cast<const char*>(view.Bytes());
+    const char* const end = p + view.size();
+    const char* q = p;
+    auto digits = [&q, end] {
+        const char* start = q;
+        while (q < end && static_cast<unsigned>(*q - '0') < 10) ++q;
+        return q > start;
+    };
+    if (q < end && *q == '-') ++q;
+    if (!digits()) return false;
+    if (q < end && *q == '.' && (++q, !digits())) return false;
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        ++q;
+        if (q < end && (*q == '+' || *q == '-')) ++q;
+        if (!digits()) return false;
+    }
+    if (q != end) return false;
+    const auto r = std::from_chars(p, end, value, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
@@ -107,14 +135,18 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // number is read without allocating, and the result is always that of the general reader. An
 // integer of at most 18 digits is exact in 64 bits, and its conversion to double rounds once,
 // to nearest, as the general reader does; so does the quotient of two doubles that hold their
-// integers exactly (at most 15 digits over a power of ten up to 10^22).
+// integers exactly (at most 15 digits over a power of ten up to 10^22). Other texts of the JSON
+// grammar go to the exact conversion directly (ReadGrammarDouble).
 double TJSONNumber::AsDouble() const {
+    const TJSONTextView view = FStrBuffer.View();
     PlainDecimal d;
-    if (ReadPlainDecimal(FStrBuffer.View(), d) && (d.fraction < 0 || d.digits <= 15)) {
+    if (ReadPlainDecimal(view, d) && (d.fraction < 0 || d.digits <= 15)) {
         double v = static_cast<double>(d.mantissa);
         if (d.fraction > 0) v /= kPowersOfTen[d.fraction];
         return d.negative ? -v : v;
     }
+    double v;
+    if (ReadGrammarDouble(view, v)) return v;
     return FStrBuffer.WithUnits([](StringView text) { return ScanJsonNumber(text); });
 }
 int32_t TJSONNumber::AsInt() const {
