@@ -146,12 +146,14 @@ TEST(TypedRead, CorpusNumbersReadAsTheirText) {
         const std::vector<TJSONNumber*> numbers = Numbers(doc.get());
         EXPECT_GT(numbers.size(), 1000u) << name;
         int failures = 0;
+        // Without exceptions (slow under the sanitizers): every corpus number is a double, and
+        // AsInt64 is compared where the text is an integer; raising is the edge table's part.
         for (const TJSONNumber* n : numbers) {
             const String text = n->ToString();
-            const bool same = Outcome<double>([&] { return n->AsDouble(); }) ==
-                                  Outcome<double>([&] { return ScanJsonNumber(text); }) &&
-                              Outcome<int64_t>([&] { return n->AsInt64(); }) ==
-                                  Outcome<int64_t>([&] { return rtl::StrToInt64(text); });
+            const double d = n->AsDouble(), expected = ScanJsonNumber(text);
+            int64_t i = 0;
+            const bool same = std::memcmp(&d, &expected, sizeof d) == 0 &&
+                              (!rtl::TryStrToInt64(text, i) || n->AsInt64() == i);
             if (!same && ++failures <= 5) ADD_FAILURE() << name << ": " << Narrow(text);
         }
         EXPECT_EQ(failures, 0) << name;
