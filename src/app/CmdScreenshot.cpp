@@ -5,10 +5,9 @@
 #include "app/ExplorerForm.h"
 #include "app/Project1.h"
 #include "app/Settings.h"
-#include "app/Translations.h"
 #include "rtl/Utf8.h"
-#include "ui/qt/QtPlatform.h"
 
+#include <memory>
 #include <vector>
 
 namespace app {
@@ -32,19 +31,17 @@ int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options) {
         return Args.UsageError("--open and --select need --form explore");
     const std::string& out = Args.Operands()[0];
 
-    int argc = 1;
-    char name[] = "json-primer";
-    char* argv[] = {name, nullptr};
-    ui::qt::TQtPlatform platform(argc, argv);
-    platform.SetOffscreen(true);
-    platform.SetTranslation(WindowTranslation(Settings().Value(u"Language")));
-    // Nobody is there to close a message box: they are written out as `run` writes them.
+    std::string why;
+    const TWindowModule* module = WindowModule(why);
+    if (module == nullptr) return NoWindow(Args, why);
+    // Offscreen: nobody is there to close a message box; they are written out as `run` writes them.
     bool failed = false;
-    platform.SetEventListener([&failed](const ui::TEvent& e) {
-        failed = failed || e.Kind == ui::TEventKind::Error;
-        WriteEvent(e);
-    });
-    ui::TApplication application(platform);
+    const std::unique_ptr<ui::TPlatform> platform =
+        module->NewPlatform(true, Settings().Value(TSetting::Language), [&failed](const ui::TEvent& e) {
+            failed = failed || e.Kind == ui::TEventKind::Error;
+            WriteEvent(e);
+        });
+    ui::TApplication application(*platform);
     application.Initialize();
     CreateForms(application);
 
@@ -56,14 +53,14 @@ int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options) {
         if (Options.Open) {
             ExplorerForm->OpenFile(rtl::Utf8Decode(*Options.Open));
             ExplorerForm->WaitForWorkers();
-            platform.ProcessEvents();
+            platform->ProcessEvents();
         }
         if (Options.Select && !ExplorerForm->SelectPath(rtl::Utf8Decode(*Options.Select))) {
             Args.Fail(*Options.Select, "no node at this path");
             return kExitFailed;
         }
     }
-    if (!platform.SaveFormImage(*image, out)) {
+    if (!module->SaveFormImage(*platform, *image, out)) {
         Args.Fail(out, "cannot write");
         return kExitFailed;
     }

@@ -2,8 +2,6 @@
 // and hands what the user types back to the model.
 #include "ui/qt/QtPlatform.h"
 
-#include "rtl/Utf8.h"
-
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -51,6 +49,14 @@ String FromQString(const QString& s) {
 
 namespace {
 
+// The program's code for the controls, as the platform was given it: the peers call it.
+const TControlServices* gServices = nullptr;
+const TControlServices& Services() { return *gServices; }
+
+} // namespace
+
+namespace {
+
 // A memo's text as the widget shows it: CR LF, CR and LF all start a new line.
 QString DisplayLines(StringView text) {
     QString shown;
@@ -72,7 +78,7 @@ QString DisplayLines(StringView text) {
 // Memo and edit contents and grid cells are the walkthroughs' data and are never translated.
 QString Tr(StringView s) {
     if (s.empty()) return QString();
-    return QCoreApplication::translate(TQtPlatform::TranslationContext, rtl::Utf8Encode(s).c_str());
+    return QCoreApplication::translate(TQtPlatform::TranslationContext, ToQString(s).toUtf8().constData());
 }
 
 // C++ colouring for the code view: keywords, string and character literals, comments, numbers,
@@ -201,7 +207,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonRelease && FLabel.HasOnClick() &&
             static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-            FLabel.Click();
+            Services().LabelClick(FLabel);
             return true;
         }
         return QObject::eventFilter(watched, e);
@@ -254,7 +260,7 @@ public:
             QString typed = edit()->document()->toRawText();
             typed.replace(QChar::ParagraphSeparator, QChar(u'\n'));
             FShown = FromQString(typed);
-            FMemo.UserEdited(FShown);
+            Services().MemoEdited(FMemo, FShown);
         });
         QObject::connect(edit(), &QPlainTextEdit::cursorPositionChanged, edit(), [this] { Selected(); });
         QObject::connect(edit(), &QPlainTextEdit::selectionChanged, edit(), [this] { Selected(); });
@@ -267,7 +273,7 @@ public:
                 QAction* action = menu->addAction(Tr(item.Caption));
                 action->setShortcut(QKeySequence(ToQString(item.ShortCut)));
                 QObject::connect(action, &QAction::triggered, edit(),
-                                 [this, i] { FMemo.ClickMenuItem(FMemo.MenuItems()[i].Caption); });
+                                 [this, i] { Services().MemoMenuItem(FMemo, FMemo.MenuItems()[i].Caption); });
             }
             menu->exec(edit()->mapToGlobal(at));
         });
@@ -285,7 +291,7 @@ protected:
             auto* key = new QShortcut(QKeySequence(ToQString(item.ShortCut)), edit());
             key->setContext(Qt::WindowShortcut);
             QObject::connect(key, &QShortcut::activated, edit(),
-                             [this, i] { FMemo.ClickMenuItem(FMemo.MenuItems()[i].Caption); });
+                             [this, i] { Services().MemoMenuItem(FMemo, FMemo.MenuItems()[i].Caption); });
         }
         FShortCuts = FMemo.MenuItems().size();
         FUpdating = true;
@@ -336,7 +342,7 @@ protected:
                 if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
             if (!paths.empty()) {
                 drop->acceptProposedAction();
-                FMemo.DropFiles(paths);
+                Services().MemoDropFiles(FMemo, paths);
                 return true;
             }
         }
@@ -365,7 +371,7 @@ private:
         const int32_t start = ModelOffset(FMemo.Text(), c.selectionStart());
         const int32_t end = ModelOffset(FMemo.Text(), c.selectionEnd());
         if (start == FMemo.SelStart() && end - start == FMemo.SelLength()) return;
-        FMemo.UserSelected(start, end - start);
+        Services().MemoSelected(FMemo, start, end - start);
     }
 
     QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(FWidget); }
@@ -382,7 +388,7 @@ public:
     TEditPeer(TEdit& Edit, QWidget* Parent) : TQtPeer(Edit, new QLineEdit(Parent)), FEdit(Edit) {
         line()->setClearButtonEnabled(false);
         QObject::connect(line(), &QLineEdit::textEdited, line(),
-                         [this](const QString& text) { FEdit.UserEdited(FromQString(text)); });
+                         [this](const QString& text) { Services().EditEdited(FEdit, FromQString(text)); });
     }
 
 protected:
@@ -401,7 +407,8 @@ class TButtonPeer : public TQtPeer {
 public:
     TButtonPeer(TButton& Button, QWidget* Parent)
         : TQtPeer(Button, new QPushButton(Parent)), FButton(Button) {
-        QObject::connect(button(), &QAbstractButton::clicked, button(), [this] { FButton.Click(); });
+        QObject::connect(button(), &QAbstractButton::clicked, button(),
+                         [this] { Services().Click(FButton); });
     }
 
 protected:
@@ -479,8 +486,8 @@ protected:
         t->verticalHeader()->setDefaultSectionSize(FGrid.RowHeight());
         QStringList headers;
         for (int32_t c = 0; c < FGrid.ColumnCount(); ++c) {
-            headers << ToQString(FGrid.Columns(c)->Header());
-            t->setColumnWidth(c, FGrid.Columns(c)->Width());
+            headers << ToQString(Services().Columns(FGrid, c)->Header());
+            t->setColumnWidth(c, Services().Columns(FGrid, c)->Width());
         }
         t->setHorizontalHeaderLabels(headers);
         for (int32_t r = 0; r < FGrid.RowCount(); ++r)
@@ -489,7 +496,7 @@ protected:
 
 private:
     void ShowCell(int32_t Col, int32_t Row) {
-        const QString text = ToQString(FGrid.Cells(Col, Row));
+        const QString text = ToQString(Services().Cells(FGrid, Col, Row));
         if (QTableWidgetItem* item = table()->item(Row, Col)) {
             if (item->text() != text) item->setText(text);
         } else if (!text.isEmpty()) {
@@ -505,7 +512,7 @@ class TComboPeer : public TQtPeer {
 public:
     TComboPeer(TComboBox& Combo, QWidget* Parent) : TQtPeer(Combo, new QComboBox(Parent)), FCombo(Combo) {
         QObject::connect(combo(), &QComboBox::activated, combo(),
-                         [this](int index) { FCombo.UserChose(index); });
+                         [this](int index) { Services().ComboChose(FCombo, index); });
     }
 
 protected:
@@ -618,7 +625,7 @@ public:
         tree()->setSelectionBehavior(QAbstractItemView::SelectRows);
         QObject::connect(tree()->selectionModel(), &QItemSelectionModel::currentChanged, tree(),
                          [this](const QModelIndex& current) {
-                             if (!FUpdating) FView.UserSelected(TTreeModel::Node(current));
+                             if (!FUpdating) Services().TreeSelected(FView, TTreeModel::Node(current));
                          });
     }
     ~TTreePeer() override {
@@ -669,15 +676,15 @@ protected:
         if (FSyncing) return;
         const QSize s = e->size();
         if (s.width() != FForm.ClientWidth() || s.height() != FForm.ClientHeight())
-            FForm.SetClientSize(s.width(), s.height());
+            Services().SetClientSize(FForm, s.width(), s.height());
     }
 
     void closeEvent(QCloseEvent* e) override {
         QWidget::closeEvent(e);
         FSyncing = true;
-        FForm.Hide();
+        Services().SetVisible(FForm, false);
         FSyncing = false;
-        TApplication* app = Application();
+        TApplication* app = Services().Application();
         if (app != nullptr && app->MainForm() == &FForm) QCoreApplication::quit();
     }
 
@@ -719,32 +726,38 @@ private:
 
 void MakePeers(TControl& control, QWidget* parent) {
     std::unique_ptr<TQtPeer> peer;
-    if (auto* f = dynamic_cast<TForm*>(&control))
-        peer = std::make_unique<TFormPeer>(*f);
-    else if (auto* l = dynamic_cast<TTextLabel*>(&control))
-        peer = std::make_unique<TLabelPeer>(*l, parent);
-    else if (auto* m = dynamic_cast<TMemo*>(&control))
-        peer = std::make_unique<TMemoPeer>(*m, parent);
-    else if (auto* e = dynamic_cast<TEdit*>(&control))
-        peer = std::make_unique<TEditPeer>(*e, parent);
-    else if (auto* b = dynamic_cast<TButton*>(&control))
-        peer = std::make_unique<TButtonPeer>(*b, parent);
-    else if (auto* g = dynamic_cast<TStringGrid*>(&control))
-        peer = std::make_unique<TGridPeer>(*g, parent);
-    else if (auto* c = dynamic_cast<TComboBox*>(&control))
-        peer = std::make_unique<TComboPeer>(*c, parent);
-    else if (auto* p = dynamic_cast<TProgressBar*>(&control))
-        peer = std::make_unique<TProgressPeer>(*p, parent);
-    else if (auto* t = dynamic_cast<TTreeView*>(&control))
-        peer = std::make_unique<TTreePeer>(*t, parent);
-    else if (auto* v = dynamic_cast<TCodeView*>(&control))
-        peer = std::make_unique<TCodeViewPeer>(*v, parent);
-    else
-        peer = std::make_unique<TQtPeer>(control, new QWidget(parent));
+    // The program tells the kind: its classes' type information is not the module's to read.
+    switch (Services().KindOf(control)) {
+    case TControlKind::Form: peer = std::make_unique<TFormPeer>(static_cast<TForm&>(control)); break;
+    case TControlKind::TextLabel:
+        peer = std::make_unique<TLabelPeer>(static_cast<TTextLabel&>(control), parent);
+        break;
+    case TControlKind::Memo: peer = std::make_unique<TMemoPeer>(static_cast<TMemo&>(control), parent); break;
+    case TControlKind::Edit: peer = std::make_unique<TEditPeer>(static_cast<TEdit&>(control), parent); break;
+    case TControlKind::Button:
+        peer = std::make_unique<TButtonPeer>(static_cast<TButton&>(control), parent);
+        break;
+    case TControlKind::StringGrid:
+        peer = std::make_unique<TGridPeer>(static_cast<TStringGrid&>(control), parent);
+        break;
+    case TControlKind::CodeView:
+        peer = std::make_unique<TCodeViewPeer>(static_cast<TCodeView&>(control), parent);
+        break;
+    case TControlKind::ComboBox:
+        peer = std::make_unique<TComboPeer>(static_cast<TComboBox&>(control), parent);
+        break;
+    case TControlKind::ProgressBar:
+        peer = std::make_unique<TProgressPeer>(static_cast<TProgressBar&>(control), parent);
+        break;
+    case TControlKind::TreeView:
+        peer = std::make_unique<TTreePeer>(static_cast<TTreeView&>(control), parent);
+        break;
+    case TControlKind::Other: peer = std::make_unique<TQtPeer>(control, new QWidget(parent)); break;
+    }
     QWidget* widget = peer->Widget();
     // Children first, so that the window shows complete when the form's peer shows it.
     for (TControl* child : control.Children()) MakePeers(*child, widget);
-    control.SetPeer(std::move(peer));
+    Services().SetPeer(control, std::move(peer));
 }
 
 } // namespace
@@ -752,7 +765,10 @@ void MakePeers(TControl& control, QWidget* parent) {
 // ---------------------------------------------------------------------------------------------
 // TQtPlatform
 // ---------------------------------------------------------------------------------------------
-TQtPlatform::TQtPlatform(int& Argc, char** Argv) : FArgc(Argc), FArgv(Argv) {}
+TQtPlatform::TQtPlatform(int& Argc, char** Argv, const TControlServices& Services)
+    : FArgc(Argc), FArgv(Argv), FServices(Services) {
+    gServices = &Services;
+}
 
 TQtPlatform::~TQtPlatform() {
     if (FTranslator != nullptr && QCoreApplication::instance() != nullptr)
@@ -777,7 +793,7 @@ void TQtPlatform::Initialize() {
 void TQtPlatform::FormCreated(TForm& Form) { MakePeers(Form, nullptr); }
 
 void TQtPlatform::Run(TForm& MainForm) {
-    MainForm.Show();
+    FServices.SetVisible(MainForm, true);
     QApplication::exec();
 }
 
@@ -811,7 +827,7 @@ void TQtPlatform::StartTimer(TTimer& Timer) {
     if (!t) {
         t = std::make_unique<QTimer>();
         t->setSingleShot(true);
-        QObject::connect(t.get(), &QTimer::timeout, t.get(), [&Timer] { Timer.Fire(); });
+        QObject::connect(t.get(), &QTimer::timeout, t.get(), [this, &Timer] { Services().TimerFire(Timer); });
     }
     t->start(Timer.Interval());
 }
@@ -844,7 +860,7 @@ QWidget* TQtPlatform::FormWidget(const TForm& Form) {
 bool TQtPlatform::SaveFormImage(TForm& Form, const std::string& Path) {
     QWidget* w = FormWidget(Form);
     if (w == nullptr) return false;
-    Form.Show();
+    FServices.SetVisible(Form, true);
     QCoreApplication::processEvents();
     return w->grab().save(QString::fromStdString(Path), "PNG");
 }
