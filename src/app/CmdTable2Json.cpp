@@ -1,5 +1,6 @@
 // `table2json`: a table of the database, or the rows of one SELECT statement, as interchange
-// JSON, read the way the dataset screen reads it.
+// JSON, read the way the dataset screen reads it, with the same bytes; the rows are streamed
+// (a unidirectional query, written as they are read), so no table is ever held.
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Form2.h"
@@ -23,6 +24,7 @@ int Table2JsonMain(const TArgs& Args) {
         connection.Params()->SetValues(u"Database", TForm2::DatabaseName());
         data::TQuery query;
         query.SetConnection(&connection);
+        query.SetUniDirectional(true);
         if (sql != nullptr)
             query.SetSQL(rtl::Utf8Decode(*sql));
         else if (table != nullptr)
@@ -30,8 +32,8 @@ int Table2JsonMain(const TArgs& Args) {
         else
             query.SetSQL(texts::Query1SQL);
         query.Open();
-        WriteUtf8(stdout,
-                  interchange::DataSetToJSONText(&query, !Args.Has("--no-header"), Args.Has("--objects")));
+        interchange::WriteDataSetJSON(&query, !Args.Has("--no-header"), Args.Has("--objects"),
+                                      [](std::string_view part) { Write(stdout, part); });
         Write(stdout, "\n");
         return kExitOk;
     } catch (const rtl::Exception& e) {
