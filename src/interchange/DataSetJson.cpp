@@ -403,6 +403,10 @@ void TJSONRecordLoader::Start(const TJSONValue* First, const std::vector<String>
     }
     FDataSet->Open();
     FFieldCount = FDataSet->Fields()->Count();
+    FWideFields.clear();
+    if (FHeaderRead)
+        for (TField* f : *FDataSet->Fields())
+            if (f->DataType() == data::ftLargeint) FWideFields.push_back(f);
 }
 
 void TJSONRecordLoader::Load(const TJSONValue* Element, int32_t Index) {
@@ -428,9 +432,8 @@ void TJSONRecordLoader::Load(const TJSONValue* Element, int32_t Index) {
 }
 
 void TJSONRecordLoader::NoteWideValues(std::vector<String>& Names) const {
-    if (!FHeaderRead) return;
-    for (TField* f : *FDataSet->Fields()) {
-        if (f->DataType() != data::ftLargeint || f->IsNull()) continue;
+    for (TField* f : FWideFields) {
+        if (f->IsNull()) continue;
         const int64_t v = f->AsLargeInt();
         if ((v < INT32_MIN || v > INT32_MAX) &&
             std::find(Names.begin(), Names.end(), f->FieldName()) == Names.end())

@@ -100,6 +100,7 @@ private:
     data::TDataSet* FDataSet;
     bool FHeaderRead = false;
     int32_t FFieldCount = 0;
+    std::vector<data::TField*> FWideFields; // the header's ftLargeint fields
 };
 
 // Parses the text (UTF-8, options {IsUTF8}) and loads the array. Text that is no JSON raises
