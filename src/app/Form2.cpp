@@ -85,10 +85,17 @@ void TForm2::Connection1BeforeConnect(rtl::TObject* /*Sender*/) {
 // Table to JSON
 // =============================================================================================
 void TForm2::Button1Click(ui::TControl* /*Sender*/) {
-    // Connects and reads the rows the first time only; the time shown leaves that out.
-    Query1.Open();
-    const uint32_t t0 = rtl::GetTickCount();
-    Memo1->SetText(interchange::DataSetToJSONText(&Query1, true, false));
+    // Connects and reads the rows the first time only; the time shown leaves that out and covers
+    // the conversion and the writing of Memo1. The work runs as long work does (in the window:
+    // the busy cursor, the window painting meanwhile).
+    String text;
+    uint32_t t0 = 0;
+    ui::RunBusy([&] {
+        Query1.Open();
+        t0 = rtl::GetTickCount();
+        text = interchange::DataSetToJSONText(&Query1, true, false);
+    });
+    Memo1->SetText(text);
     ui::ShowMessage(ElapsedSince(t0));
 }
 
@@ -96,9 +103,15 @@ void TForm2::Button1Click(ui::TControl* /*Sender*/) {
 // JSON to table and grid
 // =============================================================================================
 void TForm2::Button2Click(ui::TControl* /*Sender*/) {
-    const uint32_t t0 = rtl::GetTickCount();
-    interchange::JSONTextToDataSet(Memo1->Text(), &MemTable1);
-    ui::ShowMessage(ElapsedSince(t0));
+    String elapsed;
+    // The memo's text is only read while the work runs (input waits until it is done).
+    const String& json = Memo1->Text();
+    ui::RunBusy([&] {
+        const uint32_t t0 = rtl::GetTickCount();
+        interchange::JSONTextToDataSet(json, &MemTable1);
+        elapsed = ElapsedSince(t0);
+    });
+    ui::ShowMessage(elapsed);
     FillGrid();
 }
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -192,8 +193,8 @@ void TDataSetJSONWriter::PutQuoted(StringView Text) {
 }
 
 void TDataSetJSONWriter::PutValue(const TField& Field, bool VariantText) {
-    // Null, text, integers and booleans have one text whichever way they are asked for (AsString
-    // or VarToStr of AsVariant), written here without making it first.
+    // Null, text, integers, booleans and doubles have one text whichever way they are asked for
+    // (AsString or VarToStr of AsVariant), written here without making it first.
     const data::TVariant& v = Field.Value();
     switch (v.VarType()) {
     case data::TVarType::Null: Put("\"\""); return;
@@ -207,6 +208,18 @@ void TDataSetJSONWriter::PutValue(const TField& Field, bool VariantText) {
         return;
     }
     case data::TVarType::Boolean: Put(v.AsBoolean() ? "\"True\"" : "\"False\""); return;
+    case data::TVarType::Double: {
+        // The shortest text that reads back to the same double, as the dataset layer writes it.
+        const double d = v.AsDouble();
+        if (std::isnan(d)) return Put("\"NAN\"");
+        if (std::isinf(d)) return Put(d < 0 ? "\"-INF\"" : "\"INF\"");
+        char digits[40];
+        const auto end = std::to_chars(digits, digits + sizeof digits, d).ptr;
+        Put("\"");
+        Put(std::string_view(digits, static_cast<size_t>(end - digits)));
+        Put("\"");
+        return;
+    }
     default: PutQuoted(VariantText ? data::VarToStr(v) : Field.AsString()); return;
     }
 }

@@ -39,6 +39,17 @@ public:
     // busy cursor in between. The calls nest.
     virtual void BeginBusy() {}
     virtual void EndBusy() {}
+    // Long work that touches no control (a conversion of a whole table): here it simply runs; a
+    // window runs it on a thread of its own with the busy cursor shown and keeps painting (input
+    // waits until it is done). An exception it raises is raised again here.
+    virtual void RunBusy(const std::function<void()>& Work) {
+        BeginBusy();
+        struct TEnd {
+            TPlatform* P;
+            ~TEnd() { P->EndBusy(); }
+        } end{this};
+        Work();
+    }
 };
 
 class TApplication {
@@ -99,6 +110,10 @@ public:
 private:
     TPlatform* FPlatform;
 };
+
+// Runs the work as the current application's platform runs long work (RunBusy); without an
+// application it simply runs.
+void RunBusy(const std::function<void()>& Work);
 
 // The text an exception shows in the error report: the message of the program's exceptions, the
 // UTF-8 what() of any other standard exception.

@@ -147,6 +147,10 @@ private:
     TMemo& FMemo;
 };
 
+// The note after a line a text area shows in part: the line's length and how much is shown.
+inline constexpr const char16_t* SLineShownInPart =
+    u" \u2026 [a line of %s characters; the first %s are shown, the text is kept whole]";
+
 // A multi-line text area.
 class TMemo : public TControl {
 public:
@@ -164,6 +168,13 @@ public:
     // For the back end: the user edited the text shown; the model takes it without telling the
     // peer again.
     void UserEdited(StringView Value);
+
+    // The longest line a window lays out whole: a longer one (a 48 MB JSON text is one line) is
+    // shown as its first kShownLineUnits units and a note of its length (SLineShownInPart), and
+    // the text area is read-only while it shows such a text. Text() stays the whole text.
+    static constexpr size_t kShownLineUnits = 20000;
+    // The text a window shows, and whether a line of it was cut.
+    String DisplayText(bool* Cut = nullptr) const;
 
 private:
     friend class TMemoLines;

@@ -20,6 +20,17 @@ String Latin1(const std::string& bytes) {
 
 bool IsTextCell(const TCell& c) { return c.Kind == TCellKind::Text; }
 
+// The UTF-8 decoder's result; ASCII text (most cells) is widened without it.
+String Utf8Text(const std::string& bytes) {
+    String s(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80) return rtl::Utf8Decode(bytes);
+        s[i] = b;
+    }
+    return s;
+}
+
 // A date of the plain form YYYY-MM-DD read without the general reader (which gives the same date
 // at midnight); false for any other text, which then takes the general way.
 bool TryPlainDate(const std::string& t, TVariant& value) {
@@ -57,7 +68,7 @@ String CellText(const TCell& cell) {
     case TCellKind::Integer: return rtl::IntToStr(cell.Int);
     case TCellKind::Float: return FloatText(cell.Float);
     case TCellKind::Text:
-    case TCellKind::Blob: return rtl::Utf8Decode(cell.Bytes);
+    case TCellKind::Blob: return Utf8Text(cell.Bytes);
     }
     return String();
 }
@@ -82,7 +93,7 @@ bool TryCellToValue(TFieldType type, const TCell& cell, TVariant& value) {
     if (IsTextCell(cell)) {
         if ((kind == TFieldKind::Date || kind == TFieldKind::DateTime) && TryPlainDate(cell.Bytes, value))
             return true;
-        const String text = rtl::Utf8Decode(cell.Bytes);
+        const String text = Utf8Text(cell.Bytes);
         // The empty text would read as null: that is no exact reading of a text.
         if (text.empty()) return false;
         if (kind == TFieldKind::Currency && !CurrencyTextExact(text)) return false;

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QThread>
 
 namespace ui::qt {
 
@@ -124,7 +125,12 @@ protected:
         // Writing the same text again would move the user's cursor for nothing.
         if (FShowing && FShown == FMemo.Text()) return;
         FUpdating = true;
-        edit()->setPlainText(DisplayLines(FMemo.Text()));
+        // A line too long to lay out whole is shown in part, and then nothing can be edited
+        // (what the widget holds is not the text).
+        bool cut = false;
+        const String shown = FMemo.DisplayText(&cut);
+        edit()->setReadOnly(cut);
+        edit()->setPlainText(DisplayLines(shown));
         FUpdating = false;
         FShown = FMemo.Text();
         FShowing = true;
@@ -343,6 +349,29 @@ void TQtPlatform::BeginBusy() {
 }
 
 void TQtPlatform::EndBusy() { QApplication::restoreOverrideCursor(); }
+
+void TQtPlatform::RunBusy(const std::function<void()>& Work) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::exception_ptr error;
+    {
+        // The event loop goes on (painting, the cursor) while the work runs on its thread; input
+        // stays queued until it is done, so no other handler starts meanwhile.
+        QEventLoop loop;
+        std::unique_ptr<QThread> thread(QThread::create([&Work, &error] {
+            try {
+                Work();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }));
+        QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        thread->start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        thread->wait();
+    }
+    QApplication::restoreOverrideCursor();
+    if (error) std::rethrow_exception(error);
+}
 
 QWidget* TQtPlatform::FormWidget(const TForm& Form) {
     auto* peer = dynamic_cast<TQtPeer*>(Form.Peer());

@@ -36,6 +36,7 @@ public:
     // The wait cursor over every window of the application.
     void BeginBusy() override;
     void EndBusy() override;
+    void RunBusy(const std::function<void()>& Work) override;
 
     // Renders without a display (before Initialize): for images made from the command line.
     void SetOffscreen(bool Value) { FOffscreen = Value; }
