@@ -16,14 +16,15 @@
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Messages.h"
 #include "rtl/Object.h"
+#include "rtl/Utf8.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -208,7 +209,9 @@ template <class F> bool ForEachElement(const std::string& path, F&& Each) {
 }
 
 // The streamed way; nullopt when the file must take the whole-document way (nothing printed).
-std::optional<int> StreamedJson2Table(const TArgs& Args, const std::string& path) {
+std::optional<int> StreamedJson2Table(const TArgs& Args, const TJson2TableOptions& Options,
+                                      const std::string& path) {
+    Args.SetSubject(path);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > kMaxInputBytes)
         return std::nullopt;
@@ -235,8 +238,8 @@ std::optional<int> StreamedJson2Table(const TArgs& Args, const std::string& path
     // Second pass: each record loaded again and printed at once.
     data::TMemTable table;
     interchange::TJSONRecordLoader loader(&table);
-    const bool grid = Args.Has("--grid");
-    interchange::TDataSetJSONWriter writer(&table, !Args.Has("--no-header"), Args.Has("--objects"),
+    const bool grid = Options.Grid;
+    interchange::TDataSetJSONWriter writer(&table, !Options.NoHeader, Options.Objects,
                                            [](std::string_view part) { Write(stdout, part); });
     int64_t rows = 0;
     const bool plain = ForEachElement(path, [&](const json::TJSONValue* element, int32_t k) {
@@ -270,41 +273,37 @@ std::optional<int> StreamedJson2Table(const TArgs& Args, const std::string& path
 
 } // namespace
 
-int Json2TableMain(const TArgs& Args) {
+int Json2TableMain(const TArgs& Args, const TJson2TableOptions& Options) {
     const std::string& file = Args.Operands()[0];
-    try {
-        if (file != "-")
-            if (const std::optional<int> status = StreamedJson2Table(Args, file)) return *status;
-        int status = kExitOk;
-        auto bytes = ReadOperand(Args, file, status);
-        if (!bytes) return status;
-        data::TMemTable table;
-        {
-            // The file's bytes go to the parser as they are, as JSONTextToDataSet parses its text:
-            // malformed UTF-8 is reported rather than read as replacement characters.
-            const std::unique_ptr<json::TJSONValue> parsed(TJSONObject::ParseJSONValue(*bytes, 0, kUtf8));
-            rtl::TBytes().swap(*bytes);
-            if (parsed == nullptr) throw rtl::EConvertError(interchange::STextNotJSON);
-            interchange::JSONArrayToDataSet(rtl::As<json::TJSONArray>(parsed.get()), &table);
-        }
-        if (Args.Has("--grid")) {
-            WriteUtf8(stdout, data::GridHeaderLine(table));
-            table.First();
-            for (int64_t r = 0; !table.Eof(); ++r, table.Next())
-                WriteUtf8(stdout, data::GridRowLine(table, r));
-        } else {
-            interchange::WriteDataSetJSON(&table, !Args.Has("--no-header"), Args.Has("--objects"),
-                                          [](std::string_view part) { Write(stdout, part); });
-            Write(stdout, "\n");
-        }
-        return kExitOk;
-    } catch (const rtl::Exception& e) {
-        WriteException(e);
-        return kExitFailed;
-    } catch (const std::bad_alloc&) {
-        Args.Error(file + ": out of memory");
-        return kExitFailed;
+    if (file != "-")
+        if (const std::optional<int> status = StreamedJson2Table(Args, Options, file)) return *status;
+    int status = kExitOk;
+    auto bytes = ReadOperand(Args, file, status);
+    if (!bytes) return status;
+    data::TMemTable table;
+    {
+        // The file's bytes go to the parser as they are, as JSONTextToDataSet parses its text:
+        // malformed UTF-8 is reported rather than read as replacement characters.
+        const std::unique_ptr<json::TJSONValue> parsed(TJSONObject::ParseJSONValue(*bytes, 0, kUtf8));
+        rtl::TBytes().swap(*bytes);
+        if (parsed == nullptr) throw rtl::EConvertError(interchange::STextNotJSON);
+        // The screen says only "Invalid class typecast"; here the message says what stood there.
+        if (dynamic_cast<json::TJSONArray*>(parsed.get()) == nullptr)
+            throw rtl::EInvalidCast(rtl::String(rtl::SInvalidCast) + u": expected an array, found " +
+                                    rtl::Utf8Decode(JsonKindText(parsed.get())));
+        interchange::JSONArrayToDataSet(rtl::As<json::TJSONArray>(parsed.get()), &table);
     }
+    // Printed as it is written, a line or a record at a time.
+    if (Options.Grid) {
+        WriteUtf8(stdout, data::GridHeaderLine(table));
+        table.First();
+        for (int64_t r = 0; !table.Eof(); ++r, table.Next()) WriteUtf8(stdout, data::GridRowLine(table, r));
+    } else {
+        interchange::WriteDataSetJSON(&table, !Options.NoHeader, Options.Objects,
+                                      [](std::string_view part) { Write(stdout, part); });
+        Write(stdout, "\n");
+    }
+    return kExitOk;
 }
 
 } // namespace app

@@ -120,7 +120,7 @@ TEST_F(DatasetCommands, Table2JsonRefusesAllButOneSelectAndReportsDatabaseErrors
     const std::string missing = (dir / "missing.db").string();
     const struct {
         std::vector<std::string> Args;
-        std::string Err;
+        std::string Err; // after "json-primer table2json: DATABASE: "
     } cases[] = {
         {{"--sql", "delete from 项目"},
          "EDatabaseError: Only a single SELECT statement can be run here: delete from 项目\n"},
@@ -135,7 +135,8 @@ TEST_F(DatasetCommands, Table2JsonRefusesAllButOneSelectAndReportsDatabaseErrors
         const TRunResult r = RunJsonPrimer(args);
         EXPECT_EQ(r.status, 1) << c.Args.back();
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.Err);
+        const std::string database = c.Args[0] == "--set" ? missing : db;
+        EXPECT_EQ(r.err, "json-primer table2json: " + database + ": " + c.Err);
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
     // The table is still there, with its row.
@@ -208,9 +209,13 @@ TEST_F(DatasetCommands, Json2TableReadsAFileARecordAtATimeWithTheSameResult) {
     for (const std::string& input : inputs)
         for (const char* form : {"--grid", "--objects", "--no-header"}) {
             const TRunResult whole = RunJsonPrimer({"json2table", "-", form}, input);
-            const TRunResult streamed = RunJsonPrimer({"json2table", TempFile(input), form});
+            const std::string file = TempFile(input);
+            TRunResult streamed = RunJsonPrimer({"json2table", file, form});
             EXPECT_EQ(streamed.status, whole.status) << input;
             EXPECT_EQ(streamed.out, whole.out) << input;
+            // The report names the operand.
+            if (const size_t at = streamed.err.find(file); at != std::string::npos)
+                streamed.err.replace(at, file.size(), "-");
             EXPECT_EQ(streamed.err, whole.err) << input;
         }
 }
@@ -243,7 +248,8 @@ TEST_F(DatasetCommands, Json2TableErrors) {
     } conversion[] = {
         {"", "EConvertError: The text is not JSON\n"},
         {"[1,", "EConvertError: The text is not JSON\n"},
-        {"{\"a\":1}", "EInvalidCast: Invalid class typecast\n"},
+        {"{\"a\":1}", "EInvalidCast: Invalid class typecast: expected an array, found an object\n"},
+        {"\"[]\"", "EInvalidCast: Invalid class typecast: expected an array, found a string\n"},
         {"[\"IsStru\"]",
          "EConvertError: The first element of the array contains \"IsStru\" but is no object, so it is "
          "no header\n"},
@@ -259,13 +265,13 @@ TEST_F(DatasetCommands, Json2TableErrors) {
             const TRunResult r = RunJsonPrimer({"json2table", operand}, c.Input);
             EXPECT_EQ(r.status, 1) << c.Input;
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, c.Err);
+            EXPECT_EQ(r.err, "json-primer json2table: " + operand + ": " + c.Err);
         }
     }
     const TRunResult unreadable = RunJsonPrimer({"json2table", (dir / "none.json").string()});
     EXPECT_EQ(unreadable.status, 2);
-    EXPECT_EQ(unreadable.err, "json-primer json2table: cannot read '" + (dir / "none.json").string() +
-                                  "': No such file or directory\n");
+    EXPECT_EQ(unreadable.err, "json-primer json2table: " + (dir / "none.json").string() +
+                                  ": cannot read: No such file or directory\n");
     for (const std::vector<std::string>& args : {std::vector<std::string>{"json2table"},
                                                  {"json2table", "a", "b"},
                                                  {"json2table", "--table", "x", "a"}})
