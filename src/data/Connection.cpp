@@ -76,7 +76,12 @@ TConnection::TBackEnd TConnection::BackEndFor(StringView Database) {
 TConnection::TConnection() = default;
 
 TConnection::~TConnection() {
-    for (TQuery* q : FQueries) q->FConnection = nullptr;
+    for (TQuery* q : FQueries) {
+        // A unidirectional query reads from the connection as it moves: it closes with it. A query
+        // holding its rows keeps them.
+        if (q->UniDirectional()) q->Close();
+        q->FConnection = nullptr;
+    }
 }
 
 void TConnection::SetConnected(bool Value) {

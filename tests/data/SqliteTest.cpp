@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -213,6 +214,17 @@ TEST(Sqlite, UniDirectionalQueryMovesForwardOnly) {
     EXPECT_FALSE(db.Query1.Active());
     db.Query1.Open();
     EXPECT_EQ(db.Query1.RecordCount(), 2);
+    // It reads from its connection as it moves, so it closes with the connection.
+    auto connection = std::make_unique<TConnection>();
+    connection->Params()->SetValues(u"Database", PathText(dir / "t.db"));
+    TQuery outliving;
+    outliving.SetConnection(connection.get());
+    outliving.SetSQL(u"select * from t");
+    outliving.SetUniDirectional(true);
+    outliving.Open();
+    connection.reset();
+    EXPECT_FALSE(outliving.Active());
+    EXPECT_EQ(outliving.Connection(), nullptr);
 }
 
 TEST(Sqlite, OnlyOneReadingSelectRuns) {
