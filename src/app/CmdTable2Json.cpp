@@ -3,8 +3,8 @@
 // (a unidirectional query, written as they are read), so no table is ever held.
 #include "app/CliIo.h"
 #include "app/Commands.h"
+#include "app/Form2.h"
 #include "app/ProgramFiles.h"
-#include "app/ScreenTexts.h"
 #include "app/Settings.h"
 #include "data/Connection.h"
 #include "data/Query.h"
@@ -30,7 +30,7 @@ int Table2JsonMain(const TArgs& Args, const TTable2JsonOptions& Options) {
     else if (Options.Table)
         query.SetSQL(u"select * from " + connection.QuoteIdentifier(rtl::Utf8Decode(*Options.Table)));
     else
-        query.SetSQL(texts::Query1SQL);
+        query.SetSQL(TForm2::Query1SQL);
     query.Open();
     interchange::WriteDataSetJSON(&query, !Options.NoHeader, Options.Objects,
                                   [](std::string_view part) { Write(stdout, part); });

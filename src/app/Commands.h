@@ -29,6 +29,8 @@ const TCommand* FindCommand(std::string_view Name);
 struct TValidateOptions {
     bool Latin1 = false;
     bool UseBool = false;
+    bool Strict = false;
+    bool Warn = false;
 };
 struct TPrintOptions {
     enum class TForm : uint8_t { Json, String };
@@ -54,6 +56,7 @@ struct TJson2TableOptions {
 struct TRunCommandOptions {
     std::optional<std::string> Memo1;
     std::optional<std::string> Edit1;
+    bool ShowCode = false;
 };
 struct TScreenshotOptions {
     std::optional<std::string> Form;

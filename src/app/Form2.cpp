@@ -2,6 +2,8 @@
 // click handlers that run the dataset-JSON converter both ways.
 #include "app/Form2.h"
 
+#include "app/CodeForm.h"
+#include "app/MemoDiagnosis.h"
 #include "app/ProgramFiles.h"
 #include "app/ScreenTexts.h"
 #include "app/Settings.h"
@@ -12,6 +14,12 @@
 #include "rtl/Utf8.h"
 #include "ui/Application.h"
 
+// The two conversions are the example programs of examples/, built into this file without their
+// main: what a learner reads in the code pane, builds and runs is the code behind the buttons.
+#define JSON_PRIMER_PROGRAM
+#include "json_to_table.cpp"
+#include "table_to_json.cpp"
+
 namespace app {
 
 using rtl::String;
@@ -19,13 +27,7 @@ using ui::TAlignLayout;
 
 TForm2* Form2 = nullptr;
 
-namespace {
-
-// The time since T0 in milliseconds: the difference taken as a 32-bit unsigned number, so that
-// a wrap of the counter in between still gives the elapsed time.
-String ElapsedSince(uint32_t T0) { return rtl::UIntToStr(static_cast<uint32_t>(rtl::GetTickCount() - T0)); }
-
-} // namespace
+const char16_t* const TForm2::Query1SQL = table_to_json::SQL;
 
 // =============================================================================================
 // Layout and components
@@ -68,7 +70,9 @@ void TForm2::BuildLayout() {
     Connection1.SetLoginPrompt(false);
     Connection1.SetBeforeConnect([this](rtl::TObject* Sender) { Connection1BeforeConnect(Sender); });
     Query1.SetConnection(&Connection1);
-    Query1.SetSQL(texts::Query1SQL);
+    Query1.SetSQL(Query1SQL);
+
+    AddCodeToggle(*this);
 }
 
 void TForm2::Connection1BeforeConnect(rtl::TObject* /*Sender*/) {
@@ -79,18 +83,15 @@ void TForm2::Connection1BeforeConnect(rtl::TObject* /*Sender*/) {
 // Table to JSON
 // =============================================================================================
 void TForm2::Button1Click(ui::TControl* /*Sender*/) {
-    // Connects and reads the rows the first time only; the time shown leaves that out and covers
-    // the conversion and the writing of Memo1. The work runs as long work does (in the window:
-    // the busy cursor, the window painting meanwhile).
-    String text;
-    uint32_t t0 = 0;
+    // Connects and reads the rows the first time only; the time shown leaves that out. The work
+    // runs as long work does (in the window: the busy cursor, the window painting meanwhile).
+    table_to_json::TConverted converted;
     ui::RunBusy([&] {
         Query1.Open();
-        t0 = rtl::GetTickCount();
-        text = interchange::DataSetToJSONText(&Query1, true, false);
+        converted = table_to_json::ConvertRows(&Query1);
     });
-    Memo1->SetText(text);
-    ui::ShowMessage(ElapsedSince(t0));
+    Memo1->SetText(converted.Json);
+    ui::ShowMessage(converted.Milliseconds);
 }
 
 // =============================================================================================
@@ -98,13 +99,15 @@ void TForm2::Button1Click(ui::TControl* /*Sender*/) {
 // =============================================================================================
 void TForm2::Button2Click(ui::TControl* /*Sender*/) {
     String elapsed;
-    // The memo's text is only read while the work runs (input waits until it is done).
-    const String& json = Memo1->Text();
-    ui::RunBusy([&] {
-        const uint32_t t0 = rtl::GetTickCount();
-        interchange::JSONTextToDataSet(json, &MemTable1);
-        elapsed = ElapsedSince(t0);
-    });
+    try {
+        // The memo's text is only read while the work runs (input waits until it is done).
+        const String& json = Memo1->Text();
+        ui::RunBusy([&] { elapsed = json_to_table::LoadTable(json, &MemTable1); });
+    } catch (...) {
+        // Text that is no JSON: the cursor goes to the failing character.
+        LocateFaultInMemo(*Memo1);
+        throw;
+    }
     ui::ShowMessage(elapsed);
     FillGrid();
 }

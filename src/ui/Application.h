@@ -50,6 +50,8 @@ public:
         } end{this};
         Work();
     }
+    // Puts Text on the clipboard.
+    virtual void SetClipboardText(const String& Text) = 0;
 };
 
 class TApplication {
@@ -97,6 +99,9 @@ TApplication* Application() noexcept;
 // The modal message box of the current application's platform; without an application the text
 // goes to standard error.
 void ShowMessage(const String& Msg);
+
+// Puts Text on the current application's clipboard (nothing without an application).
+void SetClipboardText(const String& Text);
 
 // Shows the current application's busy cursor for as long as it lives (nothing without an
 // application or a window).

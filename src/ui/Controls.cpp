@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 
 namespace ui {
@@ -169,6 +170,14 @@ void TMemo::SetWordWrap(bool Value) {
     Changed();
 }
 
+void TMemo::SetCaretPosition(int32_t Index) {
+    const auto length = static_cast<int64_t>(FText.size());
+    FCaretPosition =
+        static_cast<int32_t>(std::clamp<int64_t>(Index, 0, std::min<int64_t>(length, INT32_MAX)));
+    ++FCaretPlacements;
+    Changed();
+}
+
 void TMemo::UserEdited(StringView Value) {
     FText = String(Value);
     FHasLines = !FText.empty();
@@ -238,6 +247,12 @@ void TButton::Click() {
             throw;
         }
     }
+}
+
+void TCodeView::SetCode(StringView Text, std::vector<int32_t> MarkedLines) {
+    FText = String(Text);
+    FMarkedLines = std::move(MarkedLines);
+    Changed();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -165,6 +165,15 @@ public:
     bool WordWrap() const noexcept { return FWordWrap; }
     void SetWordWrap(bool Value);
 
+    // The text cursor as last placed by the program: a UTF-16 index into Text() (a CR LF pair
+    // counts as the two units it is). SetCaretPosition moves the cursor there (clamped to the
+    // text) and a window scrolls its line into view and gives the memo the focus; where the user
+    // moves the cursor afterwards is the window's.
+    int32_t CaretPosition() const noexcept { return FCaretPosition; }
+    void SetCaretPosition(int32_t Index);
+    // Counts the calls of SetCaretPosition, so a back end can tell a new placement from an old.
+    uint32_t CaretPlacements() const noexcept { return FCaretPlacements; }
+
     // For the back end: the user edited the text shown; the model takes it without telling the
     // peer again.
     void UserEdited(StringView Value);
@@ -179,6 +188,8 @@ public:
 private:
     friend class TMemoLines;
     String FText;
+    int32_t FCaretPosition = 0;
+    uint32_t FCaretPlacements = 0;
     // False only while the memo has no line at all: an empty first line still counts, so the
     // entry after it starts on a new line.
     bool FHasLines = false;
@@ -215,6 +226,7 @@ public:
     const String& StyleLookup() const noexcept { return FStyleLookup; }
     void SetStyleLookup(StringView Value);
     void SetOnClick(TNotifyEvent Handler) { FOnClick = std::move(Handler); }
+    const TNotifyEvent& OnClick() const noexcept { return FOnClick; }
     bool HasOnClick() const noexcept { return static_cast<bool>(FOnClick); }
 
     void Click();
@@ -223,6 +235,21 @@ private:
     String FText;
     String FStyleLookup;
     TNotifyEvent FOnClick;
+};
+
+// Program text shown read-only, its syntax coloured by the back end, some of its lines marked (the
+// lines that wrote what a click showed).
+class TCodeView : public TControl {
+public:
+    using TControl::TControl;
+    const String& Text() const noexcept { return FText; }
+    // Line numbers count from 0.
+    const std::vector<int32_t>& MarkedLines() const noexcept { return FMarkedLines; }
+    void SetCode(StringView Text, std::vector<int32_t> MarkedLines);
+
+private:
+    String FText;
+    std::vector<int32_t> FMarkedLines;
 };
 
 // ---------------------------------------------------------------------------------------------

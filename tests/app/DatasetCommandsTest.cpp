@@ -69,7 +69,18 @@ TEST_F(DatasetCommands, RunReportsErrorsAndExitsOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "[error]\nInvalid class typecast\n[Memo1]\n{\"a\":1}\n[Grid]\n\n");
     r = RunJsonPrimer({"run", "json-to-table"});
-    EXPECT_EQ(r.out, "[error]\nThe text is not JSON\n[Memo1]\n\n[Grid]\n\n");
+    EXPECT_EQ(r.out,
+              "[error]\nThe text is not JSON\nline 1, column 1: unexpected end of input: the text is empty\n"
+              "[Memo1]\n\n[Grid]\n\n");
+    // Memo1 from a file: the error names the place in it as the other commands do.
+    r = RunJsonPrimer({"run", "json-to-table", "--memo1", "-"}, "[\n [\"1\"],\n [\"2\"]\n [\"3\"]]");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "[error]\nThe text is not JSON\nline 4, column 2: expected ',' or ']' after an array element, "
+              "found '['\n[Memo1]\n[\n [\"1\"],\n [\"2\"]\n [\"3\"]]\n[Grid]\n\n");
+    EXPECT_EQ(r.err, "<stdin>:4:2: error: expected ',' or ']' after an array element, found '['\n"
+                     "    4 |  [\"3\"]]\n"
+                     "      |  ^\n");
 }
 
 // =============================================================================================
@@ -210,13 +221,18 @@ TEST_F(DatasetCommands, Json2TableReadsAFileARecordAtATimeWithTheSameResult) {
         for (const char* form : {"--grid", "--objects", "--no-header"}) {
             const TRunResult whole = RunJsonPrimer({"json2table", "-", form}, input);
             const std::string file = TempFile(input);
-            TRunResult streamed = RunJsonPrimer({"json2table", file, form});
+            const TRunResult streamed = RunJsonPrimer({"json2table", file, form});
             EXPECT_EQ(streamed.status, whole.status) << input;
             EXPECT_EQ(streamed.out, whole.out) << input;
-            // The report names the operand.
-            if (const size_t at = streamed.err.find(file); at != std::string::npos)
-                streamed.err.replace(at, file.size(), "-");
-            EXPECT_EQ(streamed.err, whole.err) << input;
+            // The report names the operand (a located diagnostic calls standard input "<stdin>").
+            std::string wholeErr = whole.err;
+            for (const std::string& name : {std::string("<stdin>:"), std::string("json2table: -:")})
+                if (const size_t at = wholeErr.find(name); at != std::string::npos) {
+                    const size_t dash = name == "<stdin>:" ? at : at + name.size() - 2;
+                    wholeErr.replace(dash, name == "<stdin>:" ? 7 : 1, file);
+                    break;
+                }
+            EXPECT_EQ(streamed.err, wholeErr) << input;
         }
 }
 
@@ -242,12 +258,29 @@ TEST_F(DatasetCommands, WhatTable2JsonWritesJson2TableLoads) {
 }
 
 TEST_F(DatasetCommands, Json2TableErrors) {
+    // Text that is no JSON gets the located diagnostic, which names the input itself.
+    const struct {
+        std::string Input;
+        std::string Err;
+    } located[] = {
+        {"", "<stdin>:1:1: error: unexpected end of input: the text is empty\n    1 | \n      | ^\n"},
+        {"[1,", "<stdin>:1:4: error: unexpected end of input inside the array opened at 1:1\n    1 | [1,\n"
+                "      |    ^\n"},
+        {"[[\"\xFF\"]]",
+         "<stdin>:1:4: error: UTF8: Type cannot be determined out of header byte at position 3\n"
+         "    1 | [[\"\xEF\xBF\xBD\"]]\n"
+         "      |    ^\n"},
+    };
+    for (const auto& c : located) {
+        const TRunResult r = RunJsonPrimer({"json2table", "-"}, c.Input);
+        EXPECT_EQ(r.status, 1) << c.Input;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.Err);
+    }
     const struct {
         std::string Input;
         std::string Err;
     } conversion[] = {
-        {"", "EConvertError: The text is not JSON\n"},
-        {"[1,", "EConvertError: The text is not JSON\n"},
         {"{\"a\":1}", "EInvalidCast: Invalid class typecast: expected an array, found an object\n"},
         {"\"[]\"", "EInvalidCast: Invalid class typecast: expected an array, found a string\n"},
         {"[\"IsStru\"]",
@@ -255,8 +288,6 @@ TEST_F(DatasetCommands, Json2TableErrors) {
          "no header\n"},
         {R"([{"IsStru":1,"A":"I"},["x"]])",
          "EConvertError: 'x' is not a valid value for field 'A' (ftInteger)\n"},
-        {"[[\"\xFF\"]]",
-         "EJSONException: UTF8: Type cannot be determined out of header byte at position 3\n"},
     };
     for (const auto& c : conversion) {
         // Standard input is read whole; a file is read a record at a time, and an error is still
