@@ -14,6 +14,16 @@ namespace data {
 
 using detail::SameName;
 
+namespace {
+
+// Room for one more entry, growing geometrically (reserve(size() + 1) alone would copy the whole
+// list on every add: quadratic for a wide table).
+template <class V> void RoomForOne(V& v) {
+    if (v.size() == v.capacity()) v.reserve(v.size() < 8 ? 8 : 2 * v.size());
+}
+
+} // namespace
+
 size_t TFieldNameHash::operator()(StringView name) const noexcept { return detail::FoldedNameHash(name); }
 bool TFieldNameEqual::operator()(StringView a, StringView b) const noexcept { return SameName(a, b); }
 
@@ -22,7 +32,7 @@ bool TFieldNameEqual::operator()(StringView a, StringView b) const noexcept { re
 // ---------------------------------------------------------------------------------------------
 TFieldDef* TFieldDefs::Add(const String& name, TFieldType dataType, int32_t size, bool required) {
     if (Find(name) != nullptr) throw EDatabaseError(rtl::Format(SDuplicateFieldName, {name}));
-    FItems.reserve(FItems.size() + 1);
+    RoomForOne(FItems);
     auto def = std::make_unique<TFieldDef>(name, dataType, size, required);
     FPositions.emplace(name, FItems.size());
     FItems.push_back(std::move(def));
@@ -164,8 +174,8 @@ TField* TFields::FindField(StringView name) const noexcept {
 void TFields::Add(std::unique_ptr<TField> field) {
     field->FIndex = Count();
     // Room in both lists first, so that the two pushes below cannot fail half-way.
-    FItems.reserve(FItems.size() + 1);
-    FView.reserve(FView.size() + 1);
+    RoomForOne(FItems);
+    RoomForOne(FView);
     FByName.emplace(field->FieldName(), field.get()); // an earlier field of the name stays
     FView.push_back(field.get());
     FItems.push_back(std::move(field));
