@@ -32,7 +32,7 @@ void TQuery::SetSQL(const String& Value) {
 void TQuery::OpenCursor() {
     if (FConnection == nullptr) throw EDatabaseError(rtl::Format(SNoConnection, {ClassName()}));
     if (rtl::Trim(FSQL).empty()) throw EDatabaseError(rtl::Format(SNoSQL, {ClassName()}));
-    detail::TResult result = FConnection->Driver().Select(FSQL);
+    detail::TResult result = detail::TConnectionAccess::Driver(*FConnection).Select(FSQL);
     TFieldDefs* defs = FieldDefs();
     defs->BeginUpdate();
     defs->Clear();

@@ -4,8 +4,8 @@
 // end's values.
 #include "data/DataExceptions.h"
 #include "data/DataMessages.h"
-#include "data/TypeMapping.h"
 #include "data/detail/Driver.h"
+#include "data/detail/TypeMapping.h"
 #include "rtl/Format.h"
 #include "rtl/Utf8.h"
 
