@@ -4,12 +4,14 @@
 
 #include "app/CliIo.h"
 #include "app/Settings.h"
+#include "rtl/Exceptions.h"
 #include "rtl/Utf8.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 #ifndef JP_VERSION
 #define JP_VERSION "0.0.0"
@@ -79,29 +81,32 @@ std::string SettingsHelp(std::span<const TCommand> Commands) {
 // =============================================================================================
 // TArgs
 // =============================================================================================
-bool TArgs::Has(std::string_view Option) const { return Value(Option) != nullptr; }
-
-const std::string* TArgs::Value(std::string_view Option) const {
-    for (auto it = FOptions.rbegin(); it != FOptions.rend(); ++it)
-        if (it->first == Option) return &it->second;
-    return nullptr;
-}
-
-std::vector<std::string> TArgs::Values(std::string_view Option) const {
+std::vector<std::string> TArgs::SettingOverrides() const {
     std::vector<std::string> values;
-    for (const auto& [name, value] : FOptions)
-        if (name == Option) values.push_back(value);
+    for (const auto& [option, value] : FOptions)
+        if (option->Name == kSetOption.Name) values.push_back(value);
     return values;
 }
 
-std::string_view TArgs::LastOf(std::initializer_list<std::string_view> Options) const {
-    for (auto it = FOptions.rbegin(); it != FOptions.rend(); ++it)
-        if (std::find(Options.begin(), Options.end(), it->first) != Options.end()) return it->first;
-    return {};
+void TArgs::ThrowNotBound(const TOption& Option) const {
+    throw std::logic_error("json-primer " + std::string(FCommand->Name) + ": option '" +
+                           std::string(Option.Name) + "' is bound to another command's values");
 }
 
 void TArgs::Error(std::string_view Message) const {
     Write(stderr, Prefix(*FCommand) + std::string(Message) + "\n");
+}
+
+void TArgs::Fail(std::string_view File, std::string_view Message) const {
+    Error(File.empty() ? std::string(Message) : std::string(File) + ": " + std::string(Message));
+}
+
+void TArgs::Fail(std::string_view File, const std::exception& E) const { Fail(File, ExceptionText(E)); }
+
+std::string ExceptionText(const std::exception& E) {
+    if (const auto* e = dynamic_cast<const rtl::Exception*>(&E))
+        return rtl::Utf8Encode(e->ClassName() + u": " + e->Message());
+    return E.what();
 }
 
 int TArgs::UsageError(std::string_view Message) const {
@@ -152,7 +157,7 @@ bool ParseArguments(const TCommand& Command, std::span<const std::string> Args, 
         } else if (Error.empty()) {
             Error = "option '" + std::string(name) + "' needs a value (" + std::string(option.Value) + ")";
         }
-        Result.FOptions.emplace_back(option.Name, std::move(value));
+        Result.FOptions.emplace_back(&option, std::move(value));
     }
     // Help is given whatever else is wrong with the line.
     if (Result.FHelp) {
@@ -199,7 +204,7 @@ std::string ProgramHelp(std::span<const TCommand> Commands) {
     std::string text = VersionText() + ": a teaching program for JSON and the JSON library at its heart.\n\n";
     text += "Usage: json-primer [--set NAME=VALUE]...       open the main screen\n"
             "       json-primer COMMAND [OPTION]... OPERAND...\n"
-            "       json-primer COMMAND --help\n"
+            "       json-primer COMMAND --help | json-primer help COMMAND\n"
             "       json-primer --help | --version\n\n"
             "Commands (options stand before or after the operands; -- ends them; - is standard input):\n";
     for (const TCommand& c : Commands) {
@@ -223,20 +228,32 @@ int RunCommandLine(std::span<const TCommand> Commands, int Argc, char** Argv) {
             if (c.Name == name) return &c;
         return nullptr;
     };
+    auto unknown = [](const std::string& name) {
+        Write(stderr, "json-primer: unknown command '" + name + "'\nThe commands: json-primer --help\n");
+        return kExitUsage;
+    };
 
     const TCommand* command = nullptr;
     std::span<const std::string> rest(args);
     int status = kExitOk;
     if (args.empty() || args[0].rfind("--set", 0) == 0) {
         command = find(""); // the window, with the settings given for it
-    } else if (args[0] == "--help" || args[0] == "-h") {
+    } else if (args[0] == "--help" || args[0] == "-h" || (args[0] == "help" && args.size() == 1)) {
         Write(stdout, ProgramHelp(Commands));
     } else if (args[0] == "--version") {
         Write(stdout, VersionText() + "\n");
+    } else if (args[0] == "help") {
+        // help COMMAND is COMMAND --help.
+        const TCommand* asked = args.size() == 2 && !args[1].empty() ? find(args[1]) : nullptr;
+        if (args.size() > 2)
+            status = unknown(args[0] + " " + args[1] + " " + args[2]);
+        else if (asked == nullptr)
+            status = unknown(args[1]);
+        else
+            Write(stdout, CommandHelp(*asked));
     } else if ((command = find(args[0])) == nullptr || args[0].empty()) {
         command = nullptr;
-        Write(stderr, "json-primer: unknown command '" + args[0] + "'\nThe commands: json-primer --help\n");
-        status = kExitUsage;
+        status = unknown(args[0]);
     } else {
         rest = rest.subspan(1);
     }
@@ -249,17 +266,20 @@ int RunCommandLine(std::span<const TCommand> Commands, int Argc, char** Argv) {
         } else if (parsed.HelpAsked()) {
             Write(stdout, CommandHelp(*command));
         } else {
+            // Every failure that ends a command is reported here, in one form:
+            // json-primer COMMAND: FILE: MESSAGE.
             try {
-                if (command->UsesSettings) SetSettings(LoadSettings(parsed.Values(kSetOption.Name)));
-                status = command->Main(parsed);
+                if (command->UsesSettings) SetSettings(LoadSettings(parsed.SettingOverrides()));
+                status = command->Entry.Main(parsed);
             } catch (const ESettingsError& e) {
+                // The message names the settings file and line, or the --set argument.
                 parsed.Error(e.what());
                 status = kExitUsage;
             } catch (const std::bad_alloc&) {
-                parsed.Error("out of memory");
+                parsed.Fail(parsed.Subject(), "out of memory");
                 status = kExitFailed;
             } catch (const std::exception& e) {
-                parsed.Error(e.what());
+                parsed.Fail(parsed.Subject(), e);
                 status = kExitFailed;
             }
         }

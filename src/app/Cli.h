@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <exception>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,18 +20,91 @@ inline constexpr int kExitFailed = 1;
 // A usage error, an input that cannot be read, or output that could not be written.
 inline constexpr int kExitUsage = 2;
 
-// One option of a command. An option with a Value takes it from the next argument
-// (`--memo1 FILE`) or after an equals sign (`--memo1=FILE`); an option without one is a flag.
-// Given twice, the last value counts unless the command reads them all (Values).
+class TArgs;
+
+namespace detail {
+template <class TMember> struct TMemberOf;
+template <class TClass, class TType> struct TMemberOf<TType TClass::*> {
+    using Class = TClass;
+    using Type = TType;
+};
+// One address per values type: what an option and its command are checked against.
+template <class TValues> inline constexpr char kValuesTag = 0;
+} // namespace detail
+
+// One option of a command, bound to a member of the command's values (a plain struct the parser
+// fills before the command runs, as TGetOptions holds --as and --try). An option with a Value
+// takes it from the next argument (`--memo1 FILE`) or after an equals sign (`--memo1=FILE`); an
+// option without one is a flag. Given twice, the last value counts unless the option is
+// Repeatable (bound to a list). Made with Flag, Choice, Text and List below, never by hand.
 struct TOption {
     std::string_view Name;   // "--memo1"
     std::string_view Value;  // "FILE"; empty for a flag
     std::string_view Help;   // one line for COMMAND --help
     bool Repeatable = false; // shown as [OPTION]... in the synopsis
+    // The values type the option writes into, and how it writes its value there.
+    const void* Owner = nullptr;
+    void (*Store)(void* Values, const std::string& Value) = nullptr;
 };
 
-class TArgs;
+// --try: sets a bool member to true.
+template <auto Member> constexpr TOption Flag(std::string_view Name, std::string_view Help) {
+    using M = detail::TMemberOf<decltype(Member)>;
+    static_assert(std::is_same_v<typename M::Type, bool>, "a flag is bound to a bool");
+    return {
+        Name, {}, Help, false, &detail::kValuesTag<typename M::Class>, [](void* Values, const std::string&) {
+            static_cast<typename M::Class*>(Values)->*Member = true;
+        }};
+}
+
+// One of several flags that set the same member (--json | --string): the last one given counts.
+template <auto Member, auto To> constexpr TOption Choice(std::string_view Name, std::string_view Help) {
+    using M = detail::TMemberOf<decltype(Member)>;
+    return {
+        Name, {}, Help, false, &detail::kValuesTag<typename M::Class>, [](void* Values, const std::string&) {
+            static_cast<typename M::Class*>(Values)->*Member = To;
+        }};
+}
+
+// --as TYPE: sets a std::optional<std::string> (absent when not given) or std::string member.
+template <auto Member>
+constexpr TOption Text(std::string_view Name, std::string_view ValueName, std::string_view Help) {
+    using M = detail::TMemberOf<decltype(Member)>;
+    return {Name,
+            ValueName,
+            Help,
+            false,
+            &detail::kValuesTag<typename M::Class>,
+            [](void* Values, const std::string& Value) {
+                static_cast<typename M::Class*>(Values)->*Member = Value;
+            }};
+}
+
+// --click BUTTON, repeatable: appends to a std::vector<std::string> member, in the order given.
+template <auto Member>
+constexpr TOption List(std::string_view Name, std::string_view ValueName, std::string_view Help) {
+    using M = detail::TMemberOf<decltype(Member)>;
+    static_assert(std::is_same_v<typename M::Type, std::vector<std::string>>, "a list is bound to a vector");
+    return {Name,
+            ValueName,
+            Help,
+            true,
+            &detail::kValuesTag<typename M::Class>,
+            [](void* Values, const std::string& Value) {
+                (static_cast<typename M::Class*>(Values)->*Member).push_back(Value);
+            }};
+}
+
 using TCommandMain = int (*)(const TArgs& Args);
+
+// A command's entry point together with the values type its options are bound to. Made by Entry.
+struct TEntryPoint {
+    TCommandMain Main = nullptr;
+    const void* Values = nullptr;
+};
+
+// The values of a command that takes no options of its own.
+struct TNoOptions {};
 
 // A command as the table describes it. Everything the user sees about it (the synopsis, --help,
 // usage errors) is made from this entry.
@@ -44,15 +118,16 @@ struct TCommand {
     int32_t MaxOperands; // kAnyNumber: no limit
     // Accepts --set NAME=VALUE (repeatable) and loads the settings before Main runs.
     bool UsesSettings;
-    TCommandMain Main;
+    TEntryPoint Entry;
     // More help made at run time (the buttons of `run`); may be absent.
     std::string (*MoreHelp)() = nullptr;
 };
 inline constexpr int32_t kAnyNumber = INT32_MAX;
 
-// The option every command that uses the settings accepts.
-inline constexpr TOption kSetOption{"--set", "NAME=VALUE",
-                                    "override a setting for this run (repeatable; see json-primer --help)"};
+// The option every command that uses the settings accepts. The dispatcher reads it itself: it is
+// bound to no command's values.
+inline constexpr TOption kSetOption{
+    "--set", "NAME=VALUE", "override a setting for this run (repeatable; see json-primer --help)", true};
 
 // A command's arguments, parsed: its operands in order and its options as given.
 class TArgs {
@@ -61,29 +136,58 @@ public:
 
     const TCommand& Command() const noexcept { return *FCommand; }
     const std::vector<std::string>& Operands() const noexcept { return FOperands; }
-    bool Has(std::string_view Option) const;
-    // The value of the option's last occurrence, or absent.
-    const std::string* Value(std::string_view Option) const;
-    // Every value of the option, in the order given.
-    std::vector<std::string> Values(std::string_view Option) const;
-    // Which of the options was given last (for either-or flags such as --json|--string); empty
-    // when none was.
-    std::string_view LastOf(std::initializer_list<std::string_view> Options) const;
     bool HelpAsked() const noexcept { return FHelp; }
+    // Every --set value, in the order given.
+    std::vector<std::string> SettingOverrides() const;
+
+    // The command's options written into a fresh TValues, in the order they were given. An
+    // option bound to another values type is a programming error (std::logic_error).
+    template <class TValues> TValues Bound() const {
+        TValues values{};
+        for (const auto& [option, value] : FOptions) {
+            if (option->Store == nullptr) continue; // --set
+            if (option->Owner != &detail::kValuesTag<TValues>) ThrowNotBound(*option);
+            option->Store(&values, value);
+        }
+        return values;
+    }
+
+    // The file (or other thing) the command works on now: named in the report of an exception
+    // that ends the command.
+    void SetSubject(std::string Subject) const { FSubject = std::move(Subject); }
+    const std::string& Subject() const noexcept { return FSubject; }
 
     // "json-primer COMMAND: Message" on standard error.
     void Error(std::string_view Message) const;
+    // "json-primer COMMAND: FILE: MESSAGE" on standard error: how every failure is reported.
+    void Fail(std::string_view File, std::string_view Message) const;
+    // The same for an exception: its class name, then its message (EConvertError: ...).
+    void Fail(std::string_view File, const std::exception& E) const;
     // The message and the usage line on standard error; returns kExitUsage.
     int UsageError(std::string_view Message) const;
 
 private:
     friend bool ParseArguments(const TCommand&, std::span<const std::string>, TArgs&, std::string&);
+    [[noreturn]] void ThrowNotBound(const TOption& Option) const;
 
     const TCommand* FCommand;
     std::vector<std::string> FOperands;
-    std::vector<std::pair<std::string_view, std::string>> FOptions; // option name, value
+    std::vector<std::pair<const TOption*, std::string>> FOptions; // option, value
     bool FHelp = false;
+    mutable std::string FSubject;
 };
+
+// The entry of a command whose Main takes its bound values:
+//   int GetMain(const TArgs& Args, const TGetOptions& Options);
+//   ... Entry<TGetOptions, GetMain>() ...
+template <class TValues, int (*Main)(const TArgs&, const TValues&)> constexpr TEntryPoint Entry() {
+    return {[](const TArgs& Args) { return Main(Args, Args.Bound<TValues>()); },
+            &detail::kValuesTag<TValues>};
+}
+
+// "EConvertError: 'text' is not a valid integer value" for the library's exceptions (their class
+// name teaches which error it is), the text alone for others.
+std::string ExceptionText(const std::exception& E);
 
 // The one rule of every command: options and operands in any order; `--` ends the options; `-`
 // alone is an operand (standard input); an option's value is the next argument whatever it looks

@@ -53,20 +53,20 @@ ssize_t ReadFull(int Fd, uint8_t* To, size_t Size) {
     return static_cast<ssize_t>(done);
 }
 
-std::string TooLargeMessage(const std::string& Path) {
-    return Path + ": too large: the limit is " + std::to_string(kMaxInputBytes) + " bytes";
+std::string TooLargeMessage() {
+    return "too large: the limit is " + std::to_string(kMaxInputBytes) + " bytes";
 }
 
-bool CannotRead(const std::string& Path, TInputError& Error) {
+bool CannotRead(TInputError& Error) {
     Error.Kind = TInputError::TKind::CannotRead;
     Error.Errno = errno;
-    Error.Message = "cannot read '" + Path + "': " + std::strerror(Error.Errno);
+    Error.Message = std::string("cannot read: ") + std::strerror(Error.Errno);
     return false;
 }
 
 // Reads what follows in blocks, counting, and appends it to Bytes. Blocks keep the peak near
 // one copy of the input: a growing array would hold its old and its new storage at once.
-bool ReadRest(int Fd, const std::string& Path, rtl::TBytes& Bytes, TInputError& Error) {
+bool ReadRest(int Fd, rtl::TBytes& Bytes, TInputError& Error) {
     constexpr size_t kBlock = size_t{1} << 20;
     std::vector<std::unique_ptr<uint8_t[]>> blocks;
     std::vector<size_t> sizes;
@@ -74,12 +74,12 @@ bool ReadRest(int Fd, const std::string& Path, rtl::TBytes& Bytes, TInputError& 
     for (;;) {
         std::unique_ptr<uint8_t[]> block(new uint8_t[kBlock]);
         const ssize_t n = ReadFull(Fd, block.get(), kBlock);
-        if (n < 0) return CannotRead(Path, Error);
+        if (n < 0) return CannotRead(Error);
         if (n == 0) break;
         total += static_cast<uint64_t>(n);
         if (total > kMaxInputBytes) {
             Error.Kind = TInputError::TKind::TooLarge;
-            Error.Message = TooLargeMessage(Path);
+            Error.Message = TooLargeMessage();
             return false;
         }
         blocks.push_back(std::move(block));
@@ -117,12 +117,12 @@ std::optional<rtl::TBytes> ReadInput(const std::string& Path, TInputError& Error
     const bool isStdin = Path == "-";
     const TFd fd(isStdin ? STDIN_FILENO : open(Path.c_str(), O_RDONLY | O_CLOEXEC), !isStdin);
     if (fd.Get() < 0) {
-        CannotRead(Path, Error);
+        CannotRead(Error);
         return std::nullopt;
     }
     struct stat st {};
     if (fstat(fd.Get(), &st) != 0) {
-        CannotRead(Path, Error);
+        CannotRead(Error);
         return std::nullopt;
     }
     rtl::TBytes bytes;
@@ -135,7 +135,7 @@ std::optional<rtl::TBytes> ReadInput(const std::string& Path, TInputError& Error
         const uint64_t size = static_cast<uint64_t>(st.st_size - at);
         if (size > kMaxInputBytes) {
             Error.Kind = TInputError::TKind::TooLarge;
-            Error.Message = TooLargeMessage(Path);
+            Error.Message = TooLargeMessage();
             return std::nullopt;
         }
         const size_t room = static_cast<size_t>(size) + 1;
@@ -144,27 +144,28 @@ std::optional<rtl::TBytes> ReadInput(const std::string& Path, TInputError& Error
         bytes.resize(room);
         const ssize_t n = ReadFull(fd.Get(), bytes.data(), bytes.size());
         if (n < 0) {
-            CannotRead(Path, Error);
+            CannotRead(Error);
             return std::nullopt;
         }
         bytes.resize(static_cast<size_t>(n));
         if (static_cast<size_t>(n) < room) return bytes; // the whole file, its end seen
         if (bytes.size() > kMaxInputBytes) {
             Error.Kind = TInputError::TKind::TooLarge;
-            Error.Message = TooLargeMessage(Path);
+            Error.Message = TooLargeMessage();
             return std::nullopt;
         }
     }
     // A pipe, a device, or a file that grew (or, like those under /proc, tells no true size).
-    if (!ReadRest(fd.Get(), Path, bytes, Error)) return std::nullopt;
+    if (!ReadRest(fd.Get(), bytes, Error)) return std::nullopt;
     return bytes;
 }
 
 std::optional<rtl::TBytes> ReadOperand(const TArgs& Args, const std::string& Path, int& Status) {
+    Args.SetSubject(Path);
     TInputError error;
     auto bytes = ReadInput(Path, error);
     if (!bytes) {
-        Args.Error(error.Message);
+        Args.Fail(Path, error.Message);
         Status = error.Kind == TInputError::TKind::TooLarge ? kExitFailed : kExitUsage;
     }
     return bytes;
@@ -200,11 +201,6 @@ void WriteUtf8(std::FILE* To, rtl::StringView Text) {
         Write(To, rtl::Utf8Encode(Text.substr(0, n)));
         Text.remove_prefix(n);
     }
-}
-
-void WriteException(const rtl::Exception& E) {
-    WriteUtf8(stderr, E.ClassName() + u": " + E.Message());
-    Write(stderr, "\n");
 }
 
 void TUtf8Writer::Put(rtl::StringView Part) {

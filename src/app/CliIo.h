@@ -26,8 +26,8 @@ struct TInputError {
     enum class TKind : uint8_t { CannotRead, TooLarge };
     TKind Kind = TKind::CannotRead;
     int Errno = 0; // for CannotRead
-    // "cannot read 'FILE': No such file or directory" or
-    // "FILE: too large: the limit is 2147483647 bytes"
+    // "cannot read: No such file or directory" or "too large: the limit is 2147483647 bytes",
+    // to follow the file's name ("FILE: MESSAGE")
     std::string Message;
 };
 
@@ -35,7 +35,8 @@ struct TInputError {
 // limit is refused before anything is read; a pipe or a device is read until it ends or passes
 // the limit. Raises std::bad_alloc when memory runs out.
 std::optional<rtl::TBytes> ReadInput(const std::string& Path, TInputError& Error);
-// ReadInput for a command's operand: a failure is reported as the command's error, with Status
+// ReadInput for a command's operand, which becomes the command's subject (Args.SetSubject): a
+// failure is reported as the command's error (json-primer COMMAND: FILE: MESSAGE), with Status
 // set to 1 (kExitFailed) for an input over the limit and 2 (kExitUsage) for one that cannot be
 // read.
 std::optional<rtl::TBytes> ReadOperand(const TArgs& Args, const std::string& Path, int& Status);
@@ -47,9 +48,6 @@ void Write(std::FILE* To, std::string_view Bytes);
 // Text as UTF-8, converted a slice at a time rather than as one whole copy; a lone surrogate
 // becomes U+FFFD.
 void WriteUtf8(std::FILE* To, rtl::StringView Text);
-// "ClassName: message" and a line feed on standard error: how a command reports the exception
-// that ended it (EConvertError: ...).
-void WriteException(const rtl::Exception& E);
 
 // Text that arrives in parts (a tree's text forms as they are written) as UTF-8: a surrogate
 // pair split between two parts is joined again; a high surrogate left at the end becomes U+FFFD.

@@ -4,23 +4,25 @@
 // Output, followed by one line feed: text as it is; integers in decimal; floats as JSON number
 // text; booleans as true or false; currency with at most four decimals and no trailing zeros;
 // date-times as YYYY-MM-DDThh:mm:ss.zzz; JSON values in their display form (ToString). An
-// exception prints "ClassName: message" on standard error and exits 1; --try exits 1 without output
-// when the value is missing or does not convert (a malformed path still raises). A file that does
-// not parse, is too large or does not fit in memory exits 1; a file that cannot be read and a usage
-// error exit 2.
+// exception ends the command (the dispatcher reports it: json-primer get: FILE: ClassName:
+// message) with 1; --try exits 1 without output when the value is missing or does not convert (a
+// malformed path still raises). A file that does not parse, is too large or does not fit in memory
+// exits 1; a file that cannot be read and a usage error exit 2.
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "json/JsonNumber.h"
 #include "json/JsonParser.h"
 #include "rtl/Currency.h"
 #include "rtl/DateTime.h"
+#include "rtl/Exceptions.h"
 #include "rtl/IntConv.h"
+#include "rtl/Messages.h"
 #include "rtl/Utf8.h"
 
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <string_view>
+#include <type_traits>
 
 namespace app {
 
@@ -58,6 +60,16 @@ template <class T> bool GetAndPrint(const TJSONValue& root, const String& path, 
     T value{};
     if (tryOnly) {
         if (!root.TryGetPathValue<T>(path, value)) return false;
+    } else if constexpr (std::is_pointer_v<T>) {
+        try {
+            value = root.GetPathValue<T>(path);
+        } catch (const rtl::EInvalidCast&) {
+            // On the command line the bare message gets what was asked and what stands there.
+            // Only the two container classes can be the wrong class: any value is a TJSONValue.
+            const char16_t* expected = std::is_same_v<T, json::TJSONArray*> ? u"an array" : u"an object";
+            throw rtl::EInvalidCast(rtl::String(rtl::SInvalidCast) + u": expected " + expected + u", found " +
+                                    rtl::Utf8Decode(JsonKindText(root.GetPathValue<TJSONValue*>(path))));
+        }
     } else {
         value = root.GetPathValue<T>(path);
     }
@@ -97,6 +109,17 @@ const TTarget kTargets[] = {
 
 } // namespace
 
+std::string JsonKindText(const json::TJSONValue* Value) {
+    if (dynamic_cast<const json::TJSONObject*>(Value) != nullptr) return "an object";
+    if (dynamic_cast<const json::TJSONArray*>(Value) != nullptr) return "an array";
+    // A number is a kind of string to the library: asked first.
+    if (dynamic_cast<const json::TJSONNumber*>(Value) != nullptr) return "a number";
+    if (dynamic_cast<const json::TJSONString*>(Value) != nullptr) return "a string";
+    if (dynamic_cast<const json::TJSONBool*>(Value) != nullptr) return "a boolean";
+    if (dynamic_cast<const json::TJSONNull*>(Value) != nullptr) return "null";
+    return "a value";
+}
+
 std::string GetTypeHelp() {
     std::string text = "Types (--as):";
     size_t column = text.size();
@@ -112,35 +135,27 @@ std::string GetTypeHelp() {
     return text;
 }
 
-int GetMain(const TArgs& Args) {
+int GetMain(const TArgs& Args, const TGetOptions& Options) {
     const TTarget* target = &kTargets[0];
-    if (const std::string* type = Args.Value("--as")) {
+    if (Options.As) {
         target = nullptr;
         for (const TTarget& t : kTargets)
-            if (t.Name == *type) target = &t;
-        if (target == nullptr) return Args.UsageError("unknown type '" + *type + "'");
+            if (t.Name == *Options.As) target = &t;
+        if (target == nullptr) return Args.UsageError("unknown type '" + *Options.As + "'");
     }
     const std::string& file = Args.Operands()[0];
     const String path = rtl::Utf8Decode(Args.Operands()[1]);
-    try {
-        int status = kExitOk;
-        auto bytes = ReadOperand(Args, file, status);
-        if (!bytes) return status;
-        const std::unique_ptr<TJSONValue> root(json::TJSONObject::ParseJSONValue(
-            *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
-        if (root == nullptr) {
-            Args.Error(file + ": not valid JSON");
-            return kExitFailed;
-        }
-        rtl::TBytes().swap(*bytes);
-        return target->Get(*root, path, Args.Has("--try")) ? kExitOk : kExitFailed;
-    } catch (const rtl::Exception& e) {
-        WriteException(e);
-        return kExitFailed;
-    } catch (const std::bad_alloc&) {
-        Args.Error(file + ": out of memory");
+    int status = kExitOk;
+    auto bytes = ReadOperand(Args, file, status);
+    if (!bytes) return status;
+    const std::unique_ptr<TJSONValue> root(json::TJSONObject::ParseJSONValue(
+        *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
+    if (root == nullptr) {
+        Args.Fail(file, "not valid JSON");
         return kExitFailed;
     }
+    rtl::TBytes().swap(*bytes);
+    return target->Get(*root, path, Options.Try) ? kExitOk : kExitFailed;
 }
 
 } // namespace app

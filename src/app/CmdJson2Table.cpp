@@ -9,44 +9,40 @@
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Messages.h"
 #include "rtl/Object.h"
+#include "rtl/Utf8.h"
 
 #include <memory>
-#include <new>
 
 namespace app {
 
-int Json2TableMain(const TArgs& Args) {
+int Json2TableMain(const TArgs& Args, const TJson2TableOptions& Options) {
     const std::string& file = Args.Operands()[0];
-    try {
-        int status = kExitOk;
-        auto bytes = ReadOperand(Args, file, status);
-        if (!bytes) return status;
-        data::TMemTable table;
-        {
-            // The file's bytes go to the parser as they are, as JSONTextToDataSet parses its text:
-            // malformed UTF-8 is reported rather than read as replacement characters.
-            const std::unique_ptr<json::TJSONValue> parsed(json::TJSONObject::ParseJSONValue(
-                *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
-            rtl::TBytes().swap(*bytes);
-            if (parsed == nullptr) throw rtl::EConvertError(interchange::STextNotJSON);
-            interchange::JSONArrayToDataSet(rtl::As<json::TJSONArray>(parsed.get()), &table);
-        }
-        if (Args.Has("--grid"))
-            WriteUtf8(stdout, data::DataSetToGridText(table));
-        else {
-            WriteUtf8(stdout, interchange::DataSetToJSONText(&table, !Args.Has("--no-header"),
-                                                             Args.Has("--objects")));
-            Write(stdout, "\n");
-        }
-        return kExitOk;
-    } catch (const rtl::Exception& e) {
-        WriteException(e);
-        return kExitFailed;
-    } catch (const std::bad_alloc&) {
-        Args.Error(file + ": out of memory");
-        return kExitFailed;
+    int status = kExitOk;
+    auto bytes = ReadOperand(Args, file, status);
+    if (!bytes) return status;
+    data::TMemTable table;
+    {
+        // The file's bytes go to the parser as they are, as JSONTextToDataSet parses its text:
+        // malformed UTF-8 is reported rather than read as replacement characters.
+        const std::unique_ptr<json::TJSONValue> parsed(json::TJSONObject::ParseJSONValue(
+            *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
+        rtl::TBytes().swap(*bytes);
+        if (parsed == nullptr) throw rtl::EConvertError(interchange::STextNotJSON);
+        // The screen says only "Invalid class typecast"; here the message says what stood there.
+        if (dynamic_cast<json::TJSONArray*>(parsed.get()) == nullptr)
+            throw rtl::EInvalidCast(rtl::String(rtl::SInvalidCast) + u": expected an array, found " +
+                                    rtl::Utf8Decode(JsonKindText(parsed.get())));
+        interchange::JSONArrayToDataSet(rtl::As<json::TJSONArray>(parsed.get()), &table);
     }
+    if (Options.Grid) {
+        WriteUtf8(stdout, data::DataSetToGridText(table));
+    } else {
+        WriteUtf8(stdout, interchange::DataSetToJSONText(&table, !Options.NoHeader, Options.Objects));
+        Write(stdout, "\n");
+    }
+    return kExitOk;
 }
 
 } // namespace app

@@ -8,23 +8,21 @@
 
 namespace app {
 
-int RunMain(const TArgs& Args) {
+int RunMain(const TArgs& Args, const TRunCommandOptions& Options) {
     const TButtonEntry* entry = FindButton(Args.Operands()[0]);
     if (entry == nullptr)
         return Args.UsageError("unknown button '" + Args.Operands()[0] + "' (" + ButtonNameList() + ")");
-    const std::string* memo1File = Args.Value("--memo1");
-    const std::string* edit1Text = Args.Value("--edit1");
+    const std::optional<std::string>& memo1File = Options.Memo1;
+    const std::optional<std::string>& edit1Text = Options.Edit1;
 
     // Everything that can fail for the user's input fails before anything is printed.
     rtl::String memo1Text;
-    if (memo1File != nullptr) {
-        TInputError error;
-        const auto bytes = ReadInput(*memo1File, error);
-        if (!bytes) {
-            Args.Error(error.Message);
-            return kExitUsage;
-        }
+    if (memo1File) {
+        int status = kExitOk;
+        const auto bytes = ReadOperand(Args, *memo1File, status);
+        if (!bytes) return status;
         memo1Text = rtl::Utf8Decode(*bytes);
+        Args.SetSubject({});
     }
 
     bool failed = false;
@@ -39,15 +37,15 @@ int RunMain(const TArgs& Args) {
 
     const TScreenEntry& screen = *entry->Screen;
     ui::TEdit* edit1 = screen.GetEdit1();
-    if (edit1Text != nullptr && edit1 == nullptr)
+    if (edit1Text && edit1 == nullptr)
         return Args.UsageError("--edit1: " + std::string(screen.Title) + " has no Edit1");
     ui::TButton* button = entry->GetButton();
     if (!button->Enabled()) {
         Args.Error(std::string(entry->Name) + " is not available: " + rtl::Utf8Encode(button->Hint()));
         return kExitFailed;
     }
-    if (memo1File != nullptr) screen.GetMemo1()->SetText(memo1Text);
-    if (edit1 != nullptr && edit1Text != nullptr) edit1->SetText(rtl::Utf8Decode(*edit1Text));
+    if (memo1File) screen.GetMemo1()->SetText(memo1Text);
+    if (edit1 != nullptr && edit1Text) edit1->SetText(rtl::Utf8Decode(*edit1Text));
 
     button->Click();
     screen.WriteAfterClick();

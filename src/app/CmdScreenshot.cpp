@@ -9,16 +9,16 @@
 
 namespace app {
 
-int ScreenshotMain(const TArgs& Args) {
+int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options) {
     std::vector<const TButtonEntry*> clicks;
-    for (const std::string& name : Args.Values("--click")) {
+    for (const std::string& name : Options.Click) {
         clicks.push_back(FindButton(name));
         if (clicks.back() == nullptr)
             return Args.UsageError("unknown button '" + name + "' (" + ButtonNameList() + ")");
     }
     // Without --form, the screen of the last button clicked.
     const TScreenEntry* screen = !clicks.empty() ? clicks.back()->Screen : &Screens()[0];
-    if (const std::string* form = Args.Value("--form")) {
+    if (const std::optional<std::string>& form = Options.Form) {
         screen = FindScreen(*form);
         if (screen == nullptr) return Args.UsageError("--form takes 1 or 2, not '" + *form + "'");
     }
@@ -43,7 +43,7 @@ int ScreenshotMain(const TArgs& Args) {
     // table has been written into its Memo1.
     for (const TButtonEntry* click : clicks) click->GetButton()->Click();
     if (!platform.SaveFormImage(*screen->GetForm(), out)) {
-        Args.Error("cannot write " + out);
+        Args.Fail(out, "cannot write");
         return kExitFailed;
     }
     return failed ? kExitFailed : kExitOk;

@@ -52,9 +52,9 @@ std::string WhyPortRefused(uint16_t Port) {
 
 } // namespace
 
-int ServeSamplesMain(const TArgs& Args) {
+int ServeSamplesMain(const TArgs& Args, const TServeSamplesOptions& Options) {
     uint16_t port = 0;
-    if (const std::string* text = Args.Value("--port")) {
+    if (const std::optional<std::string>& text = Options.Port) {
         const std::optional<uint16_t> parsed = ParsePort(*text);
         if (!parsed) return Args.UsageError("--port takes a number from 0 to 65535, not '" + *text + "'");
         port = *parsed;

@@ -2,45 +2,37 @@
 // JSON, read the way the dataset screen reads it.
 #include "app/CliIo.h"
 #include "app/Commands.h"
-#include "app/Form2.h"
+#include "app/ProgramFiles.h"
 #include "app/ScreenTexts.h"
+#include "app/Settings.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "interchange/DataSetJson.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Utf8.h"
 
-#include <new>
-
 namespace app {
 
-int Table2JsonMain(const TArgs& Args) {
-    const std::string* table = Args.Value("--table");
-    const std::string* sql = Args.Value("--sql");
-    if (table != nullptr && sql != nullptr) return Args.UsageError("--table and --sql exclude each other");
-    try {
-        data::TConnection connection;
-        connection.Params()->SetValues(u"Database", TForm2::DatabaseName());
-        data::TQuery query;
-        query.SetConnection(&connection);
-        if (sql != nullptr)
-            query.SetSQL(rtl::Utf8Decode(*sql));
-        else if (table != nullptr)
-            query.SetSQL(u"select * from " + connection.QuoteIdentifier(rtl::Utf8Decode(*table)));
-        else
-            query.SetSQL(texts::Query1SQL);
-        query.Open();
-        WriteUtf8(stdout,
-                  interchange::DataSetToJSONText(&query, !Args.Has("--no-header"), Args.Has("--objects")));
-        Write(stdout, "\n");
-        return kExitOk;
-    } catch (const rtl::Exception& e) {
-        WriteException(e);
-        return kExitFailed;
-    } catch (const std::bad_alloc&) {
-        Args.Error("out of memory");
-        return kExitFailed;
-    }
+int Table2JsonMain(const TArgs& Args, const TTable2JsonOptions& Options) {
+    if (Options.Table && Options.Sql) return Args.UsageError("--table and --sql exclude each other");
+    const rtl::String database = DatabaseFrom(Settings());
+    // A failure names the database, as another command names its file; a connection string is
+    // not shown, since it may hold a password.
+    Args.SetSubject(database.rfind(u"odbc:", 0) == 0 ? "odbc:..." : rtl::Utf8Encode(database));
+    data::TConnection connection;
+    connection.Params()->SetValues(u"Database", database);
+    data::TQuery query;
+    query.SetConnection(&connection);
+    if (Options.Sql)
+        query.SetSQL(rtl::Utf8Decode(*Options.Sql));
+    else if (Options.Table)
+        query.SetSQL(u"select * from " + connection.QuoteIdentifier(rtl::Utf8Decode(*Options.Table)));
+    else
+        query.SetSQL(texts::Query1SQL);
+    query.Open();
+    WriteUtf8(stdout, interchange::DataSetToJSONText(&query, !Options.NoHeader, Options.Objects));
+    Write(stdout, "\n");
+    return kExitOk;
 }
 
 } // namespace app

@@ -22,7 +22,7 @@
 
 namespace app {
 
-int ScreenshotMain(const TArgs& Args);
+int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options);
 
 namespace {
 
@@ -107,7 +107,7 @@ bool DisplayOpens(std::string& Why) {
     return true;
 }
 
-int WindowMain(const TArgs& Args) {
+int WindowMain(const TArgs& Args, const TNoOptions&) {
     std::string why;
     if (!DisplayOpens(why)) {
         Args.Error(why);

@@ -4,9 +4,15 @@
 
 #include "app/Cli.h"
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+namespace json {
+class TJSONValue;
+}
 namespace web {
 struct TWebBackend;
 }
@@ -18,22 +24,64 @@ std::span<const TCommand> Commands();
 // The entry of a command by name ("" for the window), or absent.
 const TCommand* FindCommand(std::string_view Name);
 
-int ValidateMain(const TArgs& Args);
-int PrintMain(const TArgs& Args);
-int GetMain(const TArgs& Args);
+// What each command's options set: the parser fills one of these from the command's option
+// table (Commands.cpp) before the command runs; a command reads its options only here.
+struct TValidateOptions {
+    bool Latin1 = false;
+    bool UseBool = false;
+};
+struct TPrintOptions {
+    enum class TForm : uint8_t { Json, String };
+    TForm Form = TForm::Json;
+    bool Latin1 = false;
+    bool UseBool = false;
+};
+struct TGetOptions {
+    std::optional<std::string> As;
+    bool Try = false;
+};
+struct TTable2JsonOptions {
+    std::optional<std::string> Table;
+    std::optional<std::string> Sql;
+    bool NoHeader = false;
+    bool Objects = false;
+};
+struct TJson2TableOptions {
+    bool Objects = false;
+    bool NoHeader = false;
+    bool Grid = false;
+};
+struct TRunCommandOptions {
+    std::optional<std::string> Memo1;
+    std::optional<std::string> Edit1;
+};
+struct TScreenshotOptions {
+    std::optional<std::string> Form;
+    std::vector<std::string> Click;
+};
+struct TServeSamplesOptions {
+    std::optional<std::string> Port;
+};
+
+int ValidateMain(const TArgs& Args, const TValidateOptions& Options);
+int PrintMain(const TArgs& Args, const TPrintOptions& Options);
+int GetMain(const TArgs& Args, const TGetOptions& Options);
 std::string GetTypeHelp();
-int RunMain(const TArgs& Args);
-int ServeSamplesMain(const TArgs& Args);
-int Table2JsonMain(const TArgs& Args);
-int Json2TableMain(const TArgs& Args);
+// "an object", "an array", "a string", "a number", "a boolean" or "null": what a command found
+// where it expected another class.
+std::string JsonKindText(const json::TJSONValue* Value);
+int RunMain(const TArgs& Args, const TRunCommandOptions& Options);
+int ServeSamplesMain(const TArgs& Args, const TServeSamplesOptions& Options);
+int Table2JsonMain(const TArgs& Args, const TTable2JsonOptions& Options);
+int Json2TableMain(const TArgs& Args, const TJson2TableOptions& Options);
 
 // The part of the program that draws: the window and the screen images. Only it links the GUI
 // toolkit, so the commands that draw nothing never need it: it is a module the program loads at
 // run time (json-primer-window.so, beside the executable in the build tree, in lib/json-primer
 // when installed), whose entry points take the place of these.
 struct TWindowModule {
-    TCommandMain Window;     // json-primer [--set NAME=VALUE]...
-    TCommandMain Screenshot; // json-primer screenshot ...
+    int (*Window)(const TArgs&, const TNoOptions&);             // json-primer [--set NAME=VALUE]...
+    int (*Screenshot)(const TArgs&, const TScreenshotOptions&); // json-primer screenshot ...
 };
 // The window module, loaded on first use; nil, with the one-line reason, when this build has none
 // or it is missing or does not load (Qt absent, another version).

@@ -71,14 +71,8 @@ void TForm2::BuildLayout() {
     Query1.SetSQL(texts::Query1SQL);
 }
 
-String TForm2::DatabaseName() {
-    String database = Settings().Value(u"Database");
-    if (rtl::Trim(database).empty()) return rtl::Utf8Decode(SampleDatabasePath());
-    return database;
-}
-
 void TForm2::Connection1BeforeConnect(rtl::TObject* /*Sender*/) {
-    Connection1.Params()->SetValues(u"Database", DatabaseName());
+    Connection1.Params()->SetValues(u"Database", DatabaseName);
 }
 
 // =============================================================================================

@@ -32,11 +32,11 @@ public:
     // The table Button2Click loads from Memo1 and lists in the grid.
     data::TMemTable MemTable1;
 
-    // The database the setting Database names, or data.db in the executable's folder when the
-    // setting is empty.
-    static rtl::String DatabaseName();
+    // The database Connection1 opens: set by whoever makes the screen (CreateForms gives the one
+    // the settings name, DatabaseFrom).
+    rtl::String DatabaseName;
 
-    // Sets Connection1's parameter Database from the settings.
+    // Sets Connection1's parameter Database to DatabaseName.
     void Connection1BeforeConnect(rtl::TObject* Sender);
     // Table to JSON: Query1's rows with a header record and array records into Memo1, and the
     // milliseconds the conversion took in a message box.

@@ -1,7 +1,9 @@
 // The program's own files: the executable's folder and the places of an installation.
 #include "app/ProgramFiles.h"
 
+#include "app/Settings.h"
 #include "rtl/Process.h"
+#include "rtl/Utf8.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,5 +48,11 @@ std::string SampleDatabasePath() {
 // The build defines both from the install layout (cmake/Install.cmake).
 std::string_view InstalledDataDir() { return JP_DATA_DIR_FROM_BIN; }
 std::string_view InstalledModuleDir() { return JP_MODULE_DIR_FROM_BIN; }
+
+rtl::String DatabaseFrom(const TSettings& Settings) {
+    rtl::String database = Settings.Value(u"Database");
+    if (rtl::Trim(database).empty()) return rtl::Utf8Decode(SampleDatabasePath());
+    return database;
+}
 
 } // namespace app

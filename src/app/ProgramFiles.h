@@ -3,10 +3,14 @@
 // lib/json-primer), reached from the executable's folder so that an installation can be moved.
 #pragma once
 
+#include "rtl/Strings.h"
+
 #include <string>
 #include <string_view>
 
 namespace app {
+
+class TSettings;
 
 // The first of ProgramDir + Name and ProgramDir + InstalledDir + "/" + Name that exists, or empty.
 // InstalledDir is the installation's folder for the file as seen from the executable's folder
@@ -21,6 +25,10 @@ std::string InstalledFolder(const std::string& ProgramDir, std::string_view Inst
 // the installation's data folder; when neither exists, the path beside the executable (which
 // the error then names).
 std::string SampleDatabasePath();
+
+// The database the setting Database names, or the sample database when the setting is empty:
+// what the dataset screen (given it by CreateForms) and table2json read.
+rtl::String DatabaseFrom(const TSettings& Settings);
 
 // The installation's folders as seen from the executable's folder.
 std::string_view InstalledDataDir();

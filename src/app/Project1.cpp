@@ -3,6 +3,7 @@
 
 #include "app/Form1.h"
 #include "app/Form2.h"
+#include "app/ProgramFiles.h"
 #include "app/Settings.h"
 
 namespace app {
@@ -13,6 +14,7 @@ void CreateForms(ui::TApplication& Application) {
     // file and --set reach the web queries alike.
     Form1->WebQuerySettings = WebQuerySettingsFrom(Settings());
     Application.CreateForm(Form2);
+    Form2->DatabaseName = DatabaseFrom(Settings());
 }
 
 int RunProject(ui::TPlatform& Platform) {

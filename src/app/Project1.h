@@ -5,7 +5,8 @@
 
 namespace app {
 
-// Creates Form1 (the main screen), its web queries set from Settings(), and then Form2 (hidden).
+// Creates Form1 (the main screen), its web queries set from Settings(), and then Form2 (hidden),
+// its database named by Settings().
 void CreateForms(ui::TApplication& Application);
 
 // Initialises the application on Platform, creates the forms and runs the event loop until the

@@ -161,7 +161,7 @@ TSettings LoadSettings(std::span<const std::string> Overrides) {
             const bool absent = error.Kind == TInputError::TKind::CannotRead &&
                                 (error.Errno == ENOENT || error.Errno == ENOTDIR);
             // Nobody has to write a settings file; but one named on purpose has to be there.
-            if (!absent || file.Named) Fail("settings file", error.Message);
+            if (!absent || file.Named) Fail("settings file", file.Path + ": " + error.Message);
         }
     }
     for (const std::string& arg : Overrides) {

@@ -13,46 +13,71 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
 
 using namespace app;
 
-constexpr TOption kDemoOptions[] = {{"--flag", "", "a flag"}, {"--value", "V", "an option with a value"}};
-const TCommand kDemo{"demo", "a command for the tests", "", kDemoOptions, "A B...", 1, 3, true, nullptr};
+std::string OptionLabelForTest(const TOption& O) {
+    return O.Value.empty() ? std::string(O.Name) : std::string(O.Name) + " " + std::string(O.Value);
+}
+
+struct TDemoOptions {
+    bool Flag = false;
+    std::optional<std::string> Value;
+    std::vector<std::string> Items;
+    enum class TForm : uint8_t { Long, Short } Form = TForm::Long;
+};
+int DemoMain(const TArgs&, const TDemoOptions&) { return 0; }
+
+constexpr TOption kDemoOptions[] = {
+    Flag<&TDemoOptions::Flag>("--flag", "a flag"),
+    Text<&TDemoOptions::Value>("--value", "V", "an option with a value"),
+    List<&TDemoOptions::Items>("--item", "I", "a repeatable option"),
+    Choice<&TDemoOptions::Form, TDemoOptions::TForm::Long>("--long", "one of two"),
+    Choice<&TDemoOptions::Form, TDemoOptions::TForm::Short>("--short", "the other"),
+};
+const TCommand kDemo{"demo", "a command for the tests",      "", kDemoOptions, "A B...", 1, 3,
+                     true,   Entry<TDemoOptions, DemoMain>()};
 
 TEST(ParseArguments, OneRuleForOptionsValuesOperandsAndHelp) {
-    using Options = std::vector<std::pair<std::string, std::string>>;
+    using Items = std::vector<std::string>;
     const struct {
         std::vector<std::string> args;
         std::vector<std::string> operands;
-        Options options; // option, value of its last occurrence
+        bool flag = false;
+        std::optional<std::string> value; // of its last occurrence
+        Items items;
         std::string error;
         bool help = false;
     } cases[] = {
-        {{"a", "--flag", "b"}, {"a", "b"}, {{"--flag", ""}}, ""},
-        {{"--value", "x", "a"}, {"a"}, {{"--value", "x"}}, ""},
-        {{"a", "--value=x=y"}, {"a"}, {{"--value", "x=y"}}, ""},
+        {{"a", "--flag", "b"}, {"a", "b"}, true, {}, {}, ""},
+        {{"--value", "x", "a"}, {"a"}, false, "x", {}, ""},
+        {{"a", "--value=x=y"}, {"a"}, false, "x=y", {}, ""},
         // The value is the next argument, whatever it looks like.
-        {{"a", "--value", "--flag"}, {"a"}, {{"--value", "--flag"}}, ""},
-        {{"a", "--value", "1", "--value", "2"}, {"a"}, {{"--value", "2"}}, ""},
-        {{"--", "--flag", "-"}, {"--flag", "-"}, {}, ""},
-        {{"-", "", "a"}, {"-", "", "a"}, {}, ""},
-        {{"a", "--set", "X=1", "--set=Y=2"}, {"a"}, {{"--set", "Y=2"}}, ""},
-        {{"a", "--value"}, {}, {}, "option '--value' needs a value (V)"},
-        {{"a", "--bogus"}, {}, {}, "unknown option '--bogus'"},
-        {{"a", "-x"}, {}, {}, "unknown option '-x'"},
+        {{"a", "--value", "--flag"}, {"a"}, false, "--flag", {}, ""},
+        {{"a", "--value", "1", "--value", "2"}, {"a"}, false, "2", {}, ""},
+        {{"a", "--value", ""}, {"a"}, false, "", {}, ""},
+        {{"--item", "1", "a", "--item=2", "--item", "1"}, {"a"}, false, {}, {"1", "2", "1"}, ""},
+        {{"--", "--flag", "-"}, {"--flag", "-"}, false, {}, {}, ""},
+        {{"-", "", "a"}, {"-", "", "a"}, false, {}, {}, ""},
+        {{"a", "--set", "X=1", "--set=Y=2"}, {"a"}, false, {}, {}, ""},
+        {{"a", "--value"}, {}, false, {}, {}, "option '--value' needs a value (V)"},
+        {{"a", "--bogus"}, {}, false, {}, {}, "unknown option '--bogus'"},
+        {{"a", "-x"}, {}, false, {}, {}, "unknown option '-x'"},
         // Only the name is quoted back: what follows = may be a secret.
-        {{"a", "--sett=WeatherAccessKey=s3cret"}, {}, {}, "unknown option '--sett'"},
-        {{"a", "--flag=1"}, {}, {}, "option '--flag' takes no value"},
-        {{}, {}, {}, "missing operand (expected A B...)"},
-        {{"--flag"}, {}, {}, "missing operand (expected A B...)"},
-        {{"a", "b", "c", "d", "e"}, {}, {}, "unexpected operand 'd'"},
+        {{"a", "--sett=WeatherAccessKey=s3cret"}, {}, false, {}, {}, "unknown option '--sett'"},
+        {{"a", "--flag=1"}, {}, false, {}, {}, "option '--flag' takes no value"},
+        {{}, {}, false, {}, {}, "missing operand (expected A B...)"},
+        {{"--flag"}, {}, false, {}, {}, "missing operand (expected A B...)"},
+        {{"a", "b", "c", "d", "e"}, {}, false, {}, {}, "unexpected operand 'd'"},
         // Help wins over whatever else is wrong; after -- it is an operand.
-        {{"--bogus", "-h"}, {}, {}, "", true},
-        {{"x", "--help", "y", "z", "w"}, {}, {}, "", true},
-        {{"--", "--help"}, {"--help"}, {}, ""},
+        {{"--bogus", "-h"}, {}, false, {}, {}, "", true},
+        {{"x", "--help", "y", "z", "w"}, {}, false, {}, {}, "", true},
+        {{"--", "--help"}, {"--help"}, false, {}, {}, ""},
     };
     for (const auto& c : cases) {
         TArgs args(kDemo);
@@ -64,27 +89,59 @@ TEST(ParseArguments, OneRuleForOptionsValuesOperandsAndHelp) {
         EXPECT_EQ(args.HelpAsked(), c.help) << label;
         if (!ok || c.help) continue;
         EXPECT_EQ(args.Operands(), c.operands) << label;
-        for (const auto& [option, value] : c.options) {
-            ASSERT_NE(args.Value(option), nullptr) << label;
-            EXPECT_EQ(*args.Value(option), value) << label;
-        }
-        for (const TOption& o : kDemoOptions) {
-            const bool given = std::any_of(c.options.begin(), c.options.end(),
-                                           [&o](const auto& p) { return p.first == o.Name; });
-            EXPECT_EQ(args.Has(o.Name), given) << label << " " << o.Name;
-        }
+        const TDemoOptions bound = args.Bound<TDemoOptions>();
+        EXPECT_EQ(bound.Flag, c.flag) << label;
+        EXPECT_EQ(bound.Value, c.value) << label;
+        EXPECT_EQ(bound.Items, c.items) << label;
     }
 }
 
-TEST(ParseArguments, EveryValueInOrderAndWhichOfSeveralFlagsCameLast) {
+TEST(ParseArguments, SettingsInOrderAndTheLastOfTwoChoicesCounts) {
+    const struct {
+        std::vector<std::string> args;
+        TDemoOptions::TForm form;
+    } cases[] = {
+        {{"x"}, TDemoOptions::TForm::Long},
+        {{"x", "--short"}, TDemoOptions::TForm::Short},
+        {{"--short", "x", "--long"}, TDemoOptions::TForm::Long},
+        {{"--long", "--short", "x"}, TDemoOptions::TForm::Short},
+    };
+    for (const auto& c : cases) {
+        TArgs args(kDemo);
+        std::string error;
+        ASSERT_TRUE(ParseArguments(kDemo, c.args, args, error)) << error;
+        EXPECT_EQ(args.Bound<TDemoOptions>().Form, c.form) << c.args.back();
+    }
     TArgs args(kDemo);
     std::string error;
     const std::vector<std::string> line = {"--set", "A=1", "x", "--flag", "--set=B=2", "--value", "v"};
     ASSERT_TRUE(ParseArguments(kDemo, line, args, error)) << error;
-    EXPECT_EQ(args.Values("--set"), (std::vector<std::string>{"A=1", "B=2"}));
-    EXPECT_EQ(args.LastOf({"--flag", "--value"}), "--value");
-    EXPECT_EQ(args.LastOf({"--flag"}), "--flag");
-    EXPECT_EQ(args.LastOf({"--absent"}), "");
+    EXPECT_EQ(args.SettingOverrides(), (std::vector<std::string>{"A=1", "B=2"}));
+}
+
+// A command reads its options only through the values its table binds them to: every option of
+// every command writes into that command's values, and reading them as another command's values
+// is refused.
+TEST(CommandTable, EveryOptionIsBoundToItsCommandsValues) {
+    for (const TCommand& c : Commands()) {
+        ASSERT_NE(c.Entry.Main, nullptr) << c.Name;
+        ASSERT_NE(c.Entry.Values, nullptr) << c.Name;
+        for (const TOption& o : c.Options) {
+            EXPECT_EQ(o.Owner, c.Entry.Values) << c.Name << " " << o.Name;
+            EXPECT_NE(o.Store, nullptr) << c.Name << " " << o.Name;
+            EXPECT_EQ(o.Repeatable,
+                      Synopsis(c).find("[" + OptionLabelForTest(o) + "]...") != std::string::npos)
+                << c.Name << " " << o.Name;
+        }
+    }
+    const TCommand& get = *FindCommand("get");
+    TArgs args(get);
+    std::string error;
+    const std::vector<std::string> line = {"--try", "f", "p"};
+    ASSERT_TRUE(ParseArguments(get, line, args, error)) << error;
+    EXPECT_TRUE(args.Bound<TGetOptions>().Try);
+    EXPECT_THROW(args.Bound<TDemoOptions>(), std::logic_error);
+    EXPECT_THROW(args.Bound<TPrintOptions>(), std::logic_error);
 }
 
 TEST(CommandTable, HelpSynopsesAndUsageComeFromTheEntries) {
@@ -129,7 +186,7 @@ TEST(ReadInput, WholeFilesAndTheirErrors) {
     EXPECT_FALSE(ReadInput("/no/such/file.json", error).has_value());
     EXPECT_EQ(error.Kind, TInputError::TKind::CannotRead);
     EXPECT_EQ(error.Errno, ENOENT);
-    EXPECT_EQ(error.Message, "cannot read '/no/such/file.json': No such file or directory");
+    EXPECT_EQ(error.Message, "cannot read: No such file or directory");
     EXPECT_FALSE(ReadInput("/tmp", error).has_value());
     EXPECT_EQ(error.Errno, EISDIR);
 }
@@ -142,7 +199,7 @@ TEST(ReadInput, AFileOverTheLimitIsRefusedBeforeItIsRead) {
         TInputError error;
         EXPECT_FALSE(ReadInput(path, error).has_value());
         EXPECT_EQ(error.Kind, TInputError::TKind::TooLarge);
-        EXPECT_EQ(error.Message, path + ": too large: the limit is 2147483647 bytes");
+        EXPECT_EQ(error.Message, "too large: the limit is 2147483647 bytes");
     }
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace {
 
 const std::vector<std::string> kCommandNames = {"validate",   "print",      "get",        "run",
@@ -64,6 +66,81 @@ TEST(CommandLine, SettingsOnTheCommandLineAndFromTheFile) {
     EXPECT_EQ(r.status, 0);
 }
 
+TEST(CommandLine, HelpCommandIsTheSameAsHelpOption) {
+    EXPECT_EQ(RunJsonPrimer({"help"}).out, RunJsonPrimer({"--help"}).out);
+    for (const std::string& name : kCommandNames) {
+        const TRunResult r = RunJsonPrimer({"help", name});
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.out, RunJsonPrimer({name, "--help"}).out) << name;
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"help", "nothing"}, {"help", "get", "print"}, {"help", ""}}) {
+        const TRunResult r = RunJsonPrimer(args);
+        EXPECT_EQ(r.status, 2) << args[1];
+        EXPECT_EQ(r.out, "") << args[1];
+        EXPECT_EQ(r.err.rfind("json-primer: unknown command '", 0), 0u) << r.err;
+    }
+}
+
+// Every failure but a usage error reads the same on every command: json-primer COMMAND: FILE:
+// MESSAGE on standard error, the exception's class in front of its message; 2 for an input that
+// cannot be read, 1 for everything else.
+TEST(CommandLine, EveryCommandReportsAFailureInOneForm) {
+    const std::string text = TempFile("{\"a\":\"text\",\"o\":{}}");
+    const std::string malformed = TempFile("[\"\xC3\x41\"]");
+    const std::string missing = TempFile("") + ".none";
+    const std::string dir = "/";
+    const std::string utf8 =
+        ": EJSONException: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 3\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"validate", dir}, 2, "json-primer validate: /: cannot read: Is a directory\n"},
+        {{"validate", malformed}, 1, "json-primer validate: " + malformed + utf8},
+        {{"print", dir}, 2, "json-primer print: /: cannot read: Is a directory\n"},
+        {{"print", missing},
+         2,
+         "json-primer print: " + missing + ": cannot read: No such file or directory\n"},
+        {{"print", malformed}, 1, "json-primer print: " + malformed + utf8},
+        {{"get", "--as", "int32", text, "a"},
+         1,
+         "json-primer get: " + text + ": EConvertError: 'text' is not a valid integer value\n"},
+        {{"get", "--as", "array", text, "o"},
+         1,
+         "json-primer get: " + text +
+             ": EInvalidCast: Invalid class typecast: expected an array, found an object\n"},
+        {{"get", dir, "a"}, 2, "json-primer get: /: cannot read: Is a directory\n"},
+        {{"json2table", text},
+         1,
+         "json-primer json2table: " + text +
+             ": EInvalidCast: Invalid class typecast: expected an array, found an object\n"},
+        {{"json2table", dir}, 2, "json-primer json2table: /: cannot read: Is a directory\n"},
+        {{"table2json", "--set", "Database=" + missing},
+         1,
+         "json-primer table2json: " + missing + ": EDatabaseError: Database file not found: " + missing +
+             "\n"},
+        {{"run", "parse", "--memo1", dir}, 2, "json-primer run: /: cannot read: Is a directory\n"},
+#ifdef JP_WITH_GUI
+        {{"screenshot", "/nonexistent/x.png"},
+         1,
+         "json-primer screenshot: /nonexistent/x.png: cannot write\n"},
+#endif
+    };
+    // The toolkit warns on standard error when it has no runtime folder.
+    char runtime[] = "/tmp/jp-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(runtime), nullptr);
+    TRunOptions options;
+    options.env = {{"XDG_RUNTIME_DIR", runtime}};
+    for (const auto& c : cases) {
+        const TRunResult r = RunJsonPrimer(c.args, options);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args.back();
+        EXPECT_EQ(r.out, "") << c.args[0] << " " << c.args.back();
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Output that cannot be written
 // ---------------------------------------------------------------------------------------------
@@ -110,7 +187,7 @@ TEST(CommandLine, AFileOverTheLimitIsRefusedBeforeItIsRead) {
         {{"validate", huge, small}, 1, small + ": valid\n", "json-primer validate: " + huge + tooLarge},
         {{"print", huge}, 1, "", "json-primer print: " + huge + tooLarge},
         {{"get", huge, "[0]"}, 1, "", "json-primer get: " + huge + tooLarge},
-        {{"run", "modify", "--memo1", huge}, 2, "", "json-primer run: " + huge + tooLarge},
+        {{"run", "modify", "--memo1", huge}, 1, "", "json-primer run: " + huge + tooLarge},
     };
     for (const auto& c : cases) {
         const TRunResult r = RunJsonPrimer(c.args);

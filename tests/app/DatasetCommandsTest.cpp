@@ -120,7 +120,7 @@ TEST_F(DatasetCommands, Table2JsonRefusesAllButOneSelectAndReportsDatabaseErrors
     const std::string missing = (dir / "missing.db").string();
     const struct {
         std::vector<std::string> Args;
-        std::string Err;
+        std::string Err; // after "json-primer table2json: DATABASE: "
     } cases[] = {
         {{"--sql", "delete from 项目"},
          "EDatabaseError: Only a single SELECT statement can be run here: delete from 项目\n"},
@@ -135,7 +135,8 @@ TEST_F(DatasetCommands, Table2JsonRefusesAllButOneSelectAndReportsDatabaseErrors
         const TRunResult r = RunJsonPrimer(args);
         EXPECT_EQ(r.status, 1) << c.Args.back();
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.Err);
+        const std::string database = c.Args[0] == "--set" ? missing : db;
+        EXPECT_EQ(r.err, "json-primer table2json: " + database + ": " + c.Err);
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
     // The table is still there, with its row.
@@ -201,7 +202,8 @@ TEST_F(DatasetCommands, Json2TableErrors) {
     } conversion[] = {
         {"", "EConvertError: The text is not JSON\n"},
         {"[1,", "EConvertError: The text is not JSON\n"},
-        {"{\"a\":1}", "EInvalidCast: Invalid class typecast\n"},
+        {"{\"a\":1}", "EInvalidCast: Invalid class typecast: expected an array, found an object\n"},
+        {"\"[]\"", "EInvalidCast: Invalid class typecast: expected an array, found a string\n"},
         {"[\"IsStru\"]",
          "EConvertError: The first element of the array contains \"IsStru\" but is no object, so it is "
          "no header\n"},
@@ -214,12 +216,12 @@ TEST_F(DatasetCommands, Json2TableErrors) {
         const TRunResult r = RunJsonPrimer({"json2table", "-"}, c.Input);
         EXPECT_EQ(r.status, 1) << c.Input;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.Err);
+        EXPECT_EQ(r.err, "json-primer json2table: -: " + c.Err);
     }
     const TRunResult unreadable = RunJsonPrimer({"json2table", (dir / "none.json").string()});
     EXPECT_EQ(unreadable.status, 2);
-    EXPECT_EQ(unreadable.err, "json-primer json2table: cannot read '" + (dir / "none.json").string() +
-                                  "': No such file or directory\n");
+    EXPECT_EQ(unreadable.err, "json-primer json2table: " + (dir / "none.json").string() +
+                                  ": cannot read: No such file or directory\n");
     for (const std::vector<std::string>& args : {std::vector<std::string>{"json2table"},
                                                  {"json2table", "a", "b"},
                                                  {"json2table", "--table", "x", "a"}})

@@ -2,6 +2,7 @@
 // database, JSON back into the memory table and the grid, and the errors that change nothing.
 #include "app/Form1.h"
 #include "app/Form2.h"
+#include "app/ProgramFiles.h"
 #include "app/Project1.h"
 #include "app/Settings.h"
 #include "data/Fixtures.h"
@@ -37,10 +38,11 @@ protected:
     }
     ~DatasetScreen() override { app::SetSettings(app::TSettings()); }
 
+    // The screen is given its database as start-up gives it the one the settings name.
     static void UseDatabase(const String& database) {
         app::TSettings settings;
         settings.Set(u"Database", database);
-        app::SetSettings(settings);
+        Form2->DatabaseName = app::DatabaseFrom(settings);
     }
     // A database of the temporary folder made from the SQL, named in the settings.
     std::filesystem::path MakeDatabase(const std::string& sql, const std::string& name = "t.db") {
@@ -206,14 +208,14 @@ TEST_F(DatasetScreen, AMissingDatabaseIsReportedAndNothingChangesOrIsCreated) {
 
 TEST_F(DatasetScreen, TheDefaultDatabaseIsDataDbInTheExecutablesFolder) {
     const String expected = rtl::ExecutableDirectory() + u"data.db";
-    EXPECT_EQ(app::TForm2::DatabaseName(), expected);
+    EXPECT_EQ(Form2->DatabaseName, expected);
     ASSERT_TRUE(std::filesystem::is_regular_file(rtl::Utf8Encode(rtl::ExecutablePath())));
     // The test's own folder holds no data.db: the click names the file it looked for.
     ASSERT_FALSE(std::filesystem::exists(rtl::Utf8Encode(expected)));
     ClickAndExpectTheError(Form2->Button1, u"Database file not found: " + expected);
     EXPECT_EQ(Form2->Connection1.Params()->Values(u"Database"), expected);
     UseDatabase(u"  ");
-    EXPECT_EQ(app::TForm2::DatabaseName(), expected);
+    EXPECT_EQ(Form2->DatabaseName, expected);
 }
 
 TEST_F(DatasetScreen, ATextTheTableCannotTakeLeavesTheGridAsItWas) {

@@ -85,16 +85,19 @@ TEST(GetCommand, EachTypePrintsItsValueOrTheException) {
         {"datetime", "n", "", "EJSONException: Conversion from TJSONNull to TDateTime is not supported\n"},
         {"datetime", "i", "", "EDateTimeException: Invalid date string: -5\n"},
         {"object", "o", "{\"k\":[1,\"x\"]}\n", ""},
-        {"object", "o.k", "", "EInvalidCast: Invalid class typecast\n"},
+        {"object", "o.k", "", "EInvalidCast: Invalid class typecast: expected an object, found an array\n"},
         {"array", "o.k", "[1,\"x\"]\n", ""},
-        {"array", "n", "", "EInvalidCast: Invalid class typecast\n"},
+        {"array", "n", "", "EInvalidCast: Invalid class typecast: expected an array, found null\n"},
+        {"array", "o", "", "EInvalidCast: Invalid class typecast: expected an array, found an object\n"},
+        {"object", "f", "", "EInvalidCast: Invalid class typecast: expected an object, found a number\n"},
         {"value", "o.k[1]", "\"x\"\n", ""},
         {"value", "", text + "\n", ""}, // the empty path: the document itself
     };
     for (const auto& c : cases) {
         const TRunResult r = RunJsonPrimer({"get", "--as", c.type, doc, c.path});
         EXPECT_EQ(r.out, c.out) << c.type << " " << c.path;
-        EXPECT_EQ(r.err, c.err) << c.type << " " << c.path;
+        EXPECT_EQ(r.err, c.err.empty() ? "" : "json-primer get: " + doc + ": " + c.err)
+            << c.type << " " << c.path;
         EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << c.type << " " << c.path;
     }
 }
@@ -113,7 +116,7 @@ TEST(GetCommand, TryIsQuietOnFailureButNotOnMalformedPaths) {
     r = RunJsonPrimer({"get", doc, "a[0", "--try"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "EJSONPathException: Path ended with an open bracket\n");
+    EXPECT_EQ(r.err, "json-primer get: " + doc + ": EJSONPathException: Path ended with an open bracket\n");
     // A malformed tail the walk never reaches stays unread.
     r = RunJsonPrimer({"get", "--try", doc, "missing.["});
     EXPECT_EQ(r.status, 1);
@@ -127,9 +130,12 @@ TEST(GetCommand, InputThatDoesNotParseAndUsageErrors) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("not valid JSON"), std::string::npos);
 
-    r = RunJsonPrimer({"get", TempFile("[\"\xC3\x41\"]"), "[0]"});
+    const std::string malformed = TempFile("[\"\xC3\x41\"]");
+    r = RunJsonPrimer({"get", malformed, "[0]"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "EJSONException: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 3\n");
+    EXPECT_EQ(r.err,
+              "json-primer get: " + malformed +
+                  ": EJSONException: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 3\n");
 
     r = RunJsonPrimer({"get", "-", "a"}, "{\"a\":\"from stdin\"}");
     EXPECT_EQ(r.status, 0);

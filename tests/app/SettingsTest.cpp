@@ -173,7 +173,7 @@ TEST(Settings, WhereTheFileIsAndWhatOverridesIt) {
         EXPECT_EQ(host(), "");
         const TEnvironment named2{{"JSON_PRIMER_SETTINGS", dir + "/missing.ini"}};
         EXPECT_EQ(ErrorOf([] { LoadSettings({}); }),
-                  "settings file: cannot read '" + dir + "/missing.ini': No such file or directory");
+                  "settings file: " + dir + "/missing.ini: cannot read: No such file or directory");
     }
     {
         const TEnvironment env{{"JSON_PRIMER_SETTINGS", std::nullopt},

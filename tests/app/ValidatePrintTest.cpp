@@ -13,10 +13,13 @@ TEST(ValidateCommand, OneLinePerFileAndTheExitStatus) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, good + ": valid\n" + scalar + ": valid\n");
 
-    r = RunJsonPrimer({"validate", good, bad, malformed});
+    // Malformed UTF-8 is an error of its own, reported on standard error; the next file is read.
+    r = RunJsonPrimer({"validate", good, malformed, bad});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, good + ": valid\n" + bad + ": invalid\n" + malformed +
-                         ": error: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 2\n");
+    EXPECT_EQ(r.out, good + ": valid\n" + bad + ": invalid\n");
+    EXPECT_EQ(r.err,
+              "json-primer validate: " + malformed +
+                  ": EJSONException: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 2\n");
 
     // Byte mode reads the same bytes as two characters and raises nothing.
     r = RunJsonPrimer({"validate", "--latin1", malformed});

@@ -3,7 +3,6 @@
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/Project1.h"
-#include "app/Settings.h"
 #include "ui/qt/QtPlatform.h"
 
 #include <QApplication>
@@ -196,9 +195,8 @@ private slots:
     // in the text area, the table in the grid; a load of the user's edit; an error box that
     // leaves the grid as it was.
     void datasetScreenConvertsBothWays() {
-        app::TSettings settings;
-        settings.Set(u"Database", QString(JP_SAMPLE_DATABASE).toStdU16String());
-        app::SetSettings(settings);
+        // The screen is given its database, as start-up gives it the one the settings name.
+        Form2->DatabaseName = QString(JP_SAMPLE_DATABASE).toStdU16String();
         Form2->Show();
         QWidget* form2 = TQtPlatform::FormWidget(*Form2);
         QVERIFY(QTest::qWaitForWindowExposed(form2));
@@ -236,7 +234,6 @@ private slots:
                  QStringList{"error: Invalid class typecast"});
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->item(0, 1)->text(), QString("x"));
-        app::SetSettings(app::TSettings());
     }
 };
 
