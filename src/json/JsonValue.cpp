@@ -175,6 +175,19 @@ TJSONObject* TJSONObject::AddPair(TJSONPair* Pair) {
 
 namespace {
 
+// Appends a pair made around the caller's nodes. Should the list fail to grow, the pair is freed
+// without the nodes that are still the caller's (the value always, the name when it was given).
+void AddMadePair(TJSONPairList& members, TJSONPair* pair, bool nameIsCallers) {
+    try {
+        members.Add(pair);
+    } catch (...) {
+        if (nameIsCallers) detail::TJsonAccess::SetName(pair, nullptr);
+        detail::TJsonAccess::SetValue(pair, nullptr);
+        delete pair;
+        throw;
+    }
+}
+
 // A node refused by AddPair was handed over all the same: it is destroyed as its container would
 // have destroyed it, unless its flag was cleared.
 void DropRefused(TJSONAncestor* node) noexcept {
@@ -185,15 +198,7 @@ void DropRefused(TJSONAncestor* node) noexcept {
 
 TJSONObject* TJSONObject::AddPair(TJSONString* Str, TJSONValue* Val) {
     if (Str != nullptr && Val != nullptr) {
-        TJSONPair* pair;
-        try {
-            pair = new TJSONPair(Str, Val);
-        } catch (...) {
-            DropRefused(Str);
-            DropRefused(Val);
-            throw;
-        }
-        AddOwned(FMembers, pair);
+        AddMadePair(FMembers, new TJSONPair(Str, Val), true);
     } else {
         DropRefused(Str);
         DropRefused(Val);
@@ -202,18 +207,10 @@ TJSONObject* TJSONObject::AddPair(TJSONString* Str, TJSONValue* Val) {
 }
 
 TJSONObject* TJSONObject::AddPair(const TJSONText& Str, TJSONValue* Val) {
-    if (!Str.Empty() && Val != nullptr) {
-        TJSONPair* pair;
-        try {
-            pair = new TJSONPair(String(Str.View()), Val);
-        } catch (...) {
-            DropRefused(Val);
-            throw;
-        }
-        AddOwned(FMembers, pair);
-    } else {
+    if (!Str.Empty() && Val != nullptr)
+        AddMadePair(FMembers, new TJSONPair(String(Str.View()), Val), false);
+    else
         DropRefused(Val);
-    }
     return this;
 }
 

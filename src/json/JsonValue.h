@@ -389,10 +389,12 @@ public:
     // Each appends when its arguments are accepted and returns the object; nothing raises.
     // Refused: an absent pair, name or value; an empty name (text forms); an empty text value
     // (the two-text form: AddPair(u"a", u"") adds nothing, while Add(u"") on an array appends an
-    // empty string; callers rely on this, to leave out empty fields). A node handed over is the
-    // object's whatever happens: refused, it is destroyed at once while it is owned, so that
+    // empty string; callers rely on this, to leave out empty fields). A refused node is destroyed
+    // at once while it is owned, as a container would destroy it, so that
     // AddPair(u"", new TJSONNumber(1)) leaks nothing; a node whose flag was cleared stays with
-    // the code that cleared it. Names and text values may be UTF-16 or UTF-8 (see TJSONText).
+    // the code that cleared it. When memory runs out while the pair is made, std::bad_alloc
+    // passes on and the nodes stay the caller's. Names and text values may be UTF-16 or UTF-8
+    // (see TJSONText).
     TJSONObject* AddPair(TJSONPair* Pair);
     TJSONObject* AddPair(TJSONString* Str, TJSONValue* Val);
     TJSONObject* AddPair(const TJSONText& Str, TJSONValue* Val);
