@@ -13,6 +13,8 @@ set(JP_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 # that loads Qt, and the web stack, the one part that loads libcurl and cpp-httplib.
 set(JP_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/json-primer)
 set(JP_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/json-primer)
+# The example programs behind the walkthroughs (`json-primer examples` names the folder).
+set(JP_INSTALL_EXAMPLESDIR ${JP_INSTALL_DATADIR}/examples)
 
 # jp_dir_from_bindir(OUT DIR): how the installed program reaches DIR of its prefix from its own
 # folder ("../share/json-primer"), so that a prefix can be moved; DIR itself when absolute.
@@ -74,6 +76,22 @@ function(jp_install_rules)
 
   install(EXPORT JsonPrimerTargets NAMESPACE JsonPrimer:: DESTINATION ${JP_INSTALL_CMAKEDIR}
     COMPONENT Development)
+
+  # The dataset layer and the dataset-JSON converter, static archives with their headers, which
+  # the dataset examples build against: JsonPrimer::data (with the converter) and json-primer-data.pc.
+  # A set of their own, since they need SQLite and unixODBC where the JSON library needs nothing.
+  install(TARGETS data interchange EXPORT JsonPrimerDataTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/data ${PROJECT_SOURCE_DIR}/src/interchange
+    DESTINATION ${JP_INSTALL_INCLUDEDIR} COMPONENT Development
+    FILES_MATCHING PATTERN "*.h")
+  install(EXPORT JsonPrimerDataTargets NAMESPACE JsonPrimer:: DESTINATION ${JP_INSTALL_CMAKEDIR}
+    COMPONENT Development)
+
+  # The example programs the screens run (examples/), for a learner to read, build and change, and
+  # the document the README's command-line examples read.
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${JP_INSTALL_EXAMPLESDIR} COMPONENT Runtime
+    FILES_MATCHING PATTERN "*.cpp" PATTERN "*.json")
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/JsonPrimerConfig.cmake.in
     ${PROJECT_BINARY_DIR}/JsonPrimerConfig.cmake INSTALL_DESTINATION ${JP_INSTALL_CMAKEDIR})
   write_basic_package_version_file(${PROJECT_BINARY_DIR}/JsonPrimerConfigVersion.cmake
@@ -95,8 +113,9 @@ function(jp_install_rules)
     set(JP_PC_INCLUDEDIR "\${prefix}/${JP_INSTALL_INCLUDEDIR}")
   endif()
   configure_file(${PROJECT_SOURCE_DIR}/cmake/json-primer.pc.in ${PROJECT_BINARY_DIR}/json-primer.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/json-primer.pc DESTINATION ${JP_INSTALL_PKGCONFIGDIR}
-    COMPONENT Development)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/json-primer-data.pc.in ${PROJECT_BINARY_DIR}/json-primer-data.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/json-primer.pc ${PROJECT_BINARY_DIR}/json-primer-data.pc
+    DESTINATION ${JP_INSTALL_PKGCONFIGDIR} COMPONENT Development)
 
   # The program. Linked against the shared libraries, it finds them from its own place.
   if(BUILD_SHARED_LIBS)

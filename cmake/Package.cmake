@@ -53,7 +53,10 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "JSON library of json-primer - development files
  The JSON library at the heart of json-primer (value model, parser, text forms, path lookup, typed
  access; C++20, the standard library only): headers, static libraries, the CMake package
- JsonPrimer and the pkg-config file json-primer.pc.")
+ JsonPrimer and the pkg-config file json-primer.pc. Also the dataset layer and its conversion
+ to and from JSON (json-primer-data.pc), which the dataset example programs build against.")
+# json-primer-data.pc requires the pkg-config files of SQLite and unixODBC.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsqlite3-dev, unixodbc-dev")
 
 include(CPack)
 cpack_add_component(Runtime DISPLAY_NAME "Program")

@@ -2,6 +2,7 @@
 #include "app/Buttons.h"
 #include "app/CliIo.h"
 #include "app/Commands.h"
+#include "app/Examples.h"
 #include "app/Project1.h"
 #include "rtl/Utf8.h"
 #include "ui/Headless.h"
@@ -48,6 +49,13 @@ int RunMain(const TArgs& Args, const TRunCommandOptions& Options) {
     if (edit1 != nullptr && edit1Text) edit1->SetText(rtl::Utf8Decode(*edit1Text));
 
     button->Click();
+    if (Options.ShowCode)
+        if (const TExample* example = ExampleOfButton(entry->Name)) {
+            // The file ends with a line feed, which the section adds.
+            std::string_view source(*example->Source);
+            if (source.ends_with('\n')) source.remove_suffix(1);
+            WriteSection("[Code]", rtl::Utf8Decode(source));
+        }
     screen.WriteAfterClick();
     return failed ? kExitFailed : kExitOk;
 }

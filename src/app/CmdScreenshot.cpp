@@ -3,6 +3,8 @@
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Project1.h"
+#include "app/Settings.h"
+#include "app/Translations.h"
 #include "ui/qt/QtPlatform.h"
 
 #include <vector>
@@ -29,6 +31,7 @@ int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options) {
     char* argv[] = {name, nullptr};
     ui::qt::TQtPlatform platform(argc, argv);
     platform.SetOffscreen(true);
+    platform.SetTranslation(WindowTranslation(Settings().Value(u"Language")));
     // Nobody is there to close a message box: they are written out as `run` writes them.
     bool failed = false;
     platform.SetEventListener([&failed](const ui::TEvent& e) {

@@ -2,8 +2,8 @@
 // JSON, read the way the dataset screen reads it.
 #include "app/CliIo.h"
 #include "app/Commands.h"
+#include "app/Form2.h"
 #include "app/ProgramFiles.h"
-#include "app/ScreenTexts.h"
 #include "app/Settings.h"
 #include "data/Connection.h"
 #include "data/Query.h"
@@ -28,7 +28,7 @@ int Table2JsonMain(const TArgs& Args, const TTable2JsonOptions& Options) {
     else if (Options.Table)
         query.SetSQL(u"select * from " + connection.QuoteIdentifier(rtl::Utf8Decode(*Options.Table)));
     else
-        query.SetSQL(texts::Query1SQL);
+        query.SetSQL(TForm2::Query1SQL);
     query.Open();
     WriteUtf8(stdout, interchange::DataSetToJSONText(&query, !Options.NoHeader, Options.Objects));
     Write(stdout, "\n");

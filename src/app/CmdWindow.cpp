@@ -6,6 +6,8 @@
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Project1.h"
+#include "app/Settings.h"
+#include "app/Translations.h"
 #include "ui/qt/QtPlatform.h"
 
 #include <QDir>
@@ -122,6 +124,7 @@ int WindowMain(const TArgs& Args, const TNoOptions&) {
     char name[] = "json-primer";
     char* argv[] = {name, nullptr};
     ui::qt::TQtPlatform platform(argc, argv);
+    platform.SetTranslation(WindowTranslation(Settings().Value(u"Language")));
     return RunProject(platform);
 }
 

@@ -3,6 +3,8 @@
 #include "app/Commands.h"
 
 #include "app/Buttons.h"
+#include "app/CliIo.h"
+#include "app/Examples.h"
 
 namespace app {
 
@@ -18,6 +20,11 @@ int WithWindowModule(const TArgs& Args, const TValues& Options) {
 }
 
 std::string RunHelp() { return ButtonHelp(); }
+
+int ExamplesMain(const TArgs& /*Args*/, const TNoOptions& /*Options*/) {
+    Write(stdout, ExamplesListing());
+    return kExitOk;
+}
 
 std::string ScreenshotHelp() {
     std::string text = "Screens (--form):\n";
@@ -72,6 +79,8 @@ constexpr TOption kRunOptions[] = {
     Text<&TRunCommandOptions::Memo1>("--memo1", "FILE",
                                      "start with FILE's UTF-8 text in Memo1 (- reads standard input)"),
     Text<&TRunCommandOptions::Edit1>("--edit1", "TEXT", "start with TEXT in Edit1"),
+    Flag<&TRunCommandOptions::ShowCode>("--show-code",
+                                        "print the button's example program ([Code]) before the memos"),
 };
 
 constexpr TOption kScreenshotOptions[] = {
@@ -129,9 +138,20 @@ const TCommand kCommands[] = {
      "text) and an error that ended the click ([error], its message) as they happen, then the\n"
      "screen's memos ([Memo1], [Memo2]), each text exactly as held and followed by a line feed;\n"
      "the dataset screen's are [Memo1] and [Grid], the grid as json2table --grid prints a table.\n"
-     "Exits with 0, with 1 when an error ended the click or the --memo1 file is too large, with\n"
-     "2 for a usage error or a --memo1 file that cannot be read.",
+     "--show-code puts the button's example program (examples/, see json-primer examples) as\n"
+     "[Code] before them. Exits with 0, with 1 when an error ended the click or the --memo1 file\n"
+     "is too large, with 2 for a usage error or a --memo1 file that cannot be read.",
      kRunOptions, "BUTTON", 1, 1, true, Entry<TRunCommandOptions, RunMain>(), RunHelp},
+    {"examples",
+     "list the example programs behind the walkthroughs",
+     "Lists the example programs (one C++ file per walkthrough button, built against the\n"
+     "installed library, printing what the button shows) and the folder they are installed in.",
+     {},
+     "",
+     0,
+     0,
+     false,
+     Entry<TNoOptions, ExamplesMain>()},
     {"screenshot", "render a screen into a PNG file",
      "Renders a screen offscreen (no display needed) into OUT.png, after clicking each BUTTON\n"
      "--click names, in order; message boxes are printed as run prints them. Without --form, the\n"

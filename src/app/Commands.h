@@ -54,6 +54,7 @@ struct TJson2TableOptions {
 struct TRunCommandOptions {
     std::optional<std::string> Memo1;
     std::optional<std::string> Edit1;
+    bool ShowCode = false;
 };
 struct TScreenshotOptions {
     std::optional<std::string> Form;

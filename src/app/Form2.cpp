@@ -2,6 +2,7 @@
 // click handlers that run the dataset-JSON converter both ways.
 #include "app/Form2.h"
 
+#include "app/CodeForm.h"
 #include "app/ProgramFiles.h"
 #include "app/ScreenTexts.h"
 #include "app/Settings.h"
@@ -12,6 +13,12 @@
 #include "rtl/Utf8.h"
 #include "ui/Application.h"
 
+// The two conversions are the example programs of examples/, built into this file without their
+// main: what a learner reads in the code pane, builds and runs is the code behind the buttons.
+#define JSON_PRIMER_PROGRAM
+#include "json_to_table.cpp"
+#include "table_to_json.cpp"
+
 namespace app {
 
 using rtl::String;
@@ -19,13 +26,7 @@ using ui::TAlignLayout;
 
 TForm2* Form2 = nullptr;
 
-namespace {
-
-// The time since T0 in milliseconds: the difference taken as a 32-bit unsigned number, so that
-// a wrap of the counter in between still gives the elapsed time.
-String ElapsedSince(uint32_t T0) { return rtl::UIntToStr(static_cast<uint32_t>(rtl::GetTickCount() - T0)); }
-
-} // namespace
+const char16_t* const TForm2::Query1SQL = table_to_json::SQL;
 
 // =============================================================================================
 // Layout and components
@@ -68,7 +69,9 @@ void TForm2::BuildLayout() {
     Connection1.SetLoginPrompt(false);
     Connection1.SetBeforeConnect([this](rtl::TObject* Sender) { Connection1BeforeConnect(Sender); });
     Query1.SetConnection(&Connection1);
-    Query1.SetSQL(texts::Query1SQL);
+    Query1.SetSQL(Query1SQL);
+
+    AddCodeToggle(*this);
 }
 
 void TForm2::Connection1BeforeConnect(rtl::TObject* /*Sender*/) {
@@ -81,18 +84,16 @@ void TForm2::Connection1BeforeConnect(rtl::TObject* /*Sender*/) {
 void TForm2::Button1Click(ui::TControl* /*Sender*/) {
     // Connects and reads the rows the first time only; the time shown leaves that out.
     Query1.Open();
-    const uint32_t t0 = rtl::GetTickCount();
-    Memo1->SetText(interchange::DataSetToJSONText(&Query1, true, false));
-    ui::ShowMessage(ElapsedSince(t0));
+    const table_to_json::TConverted converted = table_to_json::ConvertRows(&Query1);
+    Memo1->SetText(converted.Json);
+    ui::ShowMessage(converted.Milliseconds);
 }
 
 // =============================================================================================
 // JSON to table and grid
 // =============================================================================================
 void TForm2::Button2Click(ui::TControl* /*Sender*/) {
-    const uint32_t t0 = rtl::GetTickCount();
-    interchange::JSONTextToDataSet(Memo1->Text(), &MemTable1);
-    ui::ShowMessage(ElapsedSince(t0));
+    ui::ShowMessage(json_to_table::LoadTable(Memo1->Text(), &MemTable1));
     FillGrid();
 }
 

@@ -24,6 +24,9 @@ public:
     ui::TStringGrid* StringGrid1;
     ui::TMemo* Memo1;
 
+    // Query1's statement (examples/table_to_json.cpp), which table2json runs too.
+    static const char16_t* const Query1SQL;
+
     // The database, as Connection1BeforeConnect names it before every connect.
     data::TConnection Connection1;
     // "select * from 项目" on Connection1: opened by the first Button1Click and kept open, so later

@@ -48,6 +48,7 @@ std::string SampleDatabasePath() {
 // The build defines both from the install layout (cmake/Install.cmake).
 std::string_view InstalledDataDir() { return JP_DATA_DIR_FROM_BIN; }
 std::string_view InstalledModuleDir() { return JP_MODULE_DIR_FROM_BIN; }
+std::string_view InstalledExamplesDir() { return JP_EXAMPLES_DIR_FROM_BIN; }
 
 rtl::String DatabaseFrom(const TSettings& Settings) {
     rtl::String database = Settings.Value(u"Database");

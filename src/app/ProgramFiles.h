@@ -33,5 +33,6 @@ rtl::String DatabaseFrom(const TSettings& Settings);
 // The installation's folders as seen from the executable's folder.
 std::string_view InstalledDataDir();
 std::string_view InstalledModuleDir();
+std::string_view InstalledExamplesDir();
 
 } // namespace app

@@ -1,6 +1,7 @@
 // Start-up in the main block's order: initialise, create Form1, create Form2, run.
 #include "app/Project1.h"
 
+#include "app/CodeForm.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/ProgramFiles.h"
@@ -15,6 +16,9 @@ void CreateForms(ui::TApplication& Application) {
     Form1->WebQuerySettings = WebQuerySettingsFrom(Settings());
     Application.CreateForm(Form2);
     Form2->DatabaseName = DatabaseFrom(Settings());
+    // The code pane, hidden until a screen's toggle shows it; it follows every button's click.
+    Application.CreateForm(CodeForm);
+    FollowClicks();
 }
 
 int RunProject(ui::TPlatform& Platform) {

@@ -5,8 +5,8 @@
 
 namespace app {
 
-// Creates Form1 (the main screen), its web queries set from Settings(), and then Form2 (hidden),
-// its database named by Settings().
+// Creates Form1 (the main screen), its web queries set from Settings(), then Form2 (hidden), its
+// database named by Settings(), and the code pane (hidden), tied to the screens.
 void CreateForms(ui::TApplication& Application);
 
 // Initialises the application on Platform, creates the forms and runs the event loop until the

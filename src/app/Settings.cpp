@@ -110,6 +110,8 @@ void TSettings::Set(std::u16string_view Name, rtl::String Value, std::string_vie
     if (info.Kind == TSettingKind::Seconds && ParseSeconds(Value) < 0)
         Fail(Where, rtl::Utf8Encode(info.Name) + " must be a whole number of seconds from 1 to 2147483647" +
                         (info.Secret ? std::string() : ", not '" + rtl::Utf8Encode(Value) + "'"));
+    if (info.Kind == TSettingKind::Language && Value != u"zh" && Value != u"en")
+        Fail(Where, rtl::Utf8Encode(info.Name) + " must be zh or en, not '" + rtl::Utf8Encode(Value) + "'");
     FValues[IndexOf(&info)] = std::move(Value);
 }
 

@@ -25,8 +25,9 @@ namespace app {
 RTL_DECLARE_EXCEPTION(ESettingsError, rtl::Exception);
 
 enum class TSettingKind : uint8_t {
-    Text,    // any text, checked where it is used
-    Seconds, // a whole number of seconds, 1 to 2147483647, checked when the settings load
+    Text,     // any text, checked where it is used
+    Seconds,  // a whole number of seconds, 1 to 2147483647, checked when the settings load
+    Language, // zh or en, checked when the settings load
 };
 
 struct TSettingInfo {
@@ -52,6 +53,8 @@ inline constexpr TSettingInfo kSettingInfos[] = {
      "parcel tracking service (empty: the bundled sample service)"},
     {u"HttpConnectTimeout", u"10", TSettingKind::Seconds, false, "seconds to wait for a connection"},
     {u"HttpTimeout", u"30", TSettingKind::Seconds, false, "seconds a whole web request may take"},
+    {u"Language", u"zh", TSettingKind::Language, false,
+     "the window's language: zh (its texts as designed) or en (captions, labels and buttons in English)"},
 };
 
 // The entry of a known name, or absent.

@@ -57,6 +57,10 @@ void ShowMessage(const String& Msg) {
     }
 }
 
+void SetClipboardText(const String& Text) {
+    if (gApplication != nullptr) gApplication->Platform().SetClipboardText(Text);
+}
+
 TBusyCursor::TBusyCursor() : FPlatform(gApplication != nullptr ? &gApplication->Platform() : nullptr) {
     if (FPlatform != nullptr) FPlatform->BeginBusy();
 }

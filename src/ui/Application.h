@@ -39,6 +39,8 @@ public:
     // busy cursor in between. The calls nest.
     virtual void BeginBusy() {}
     virtual void EndBusy() {}
+    // Puts Text on the clipboard.
+    virtual void SetClipboardText(const String& Text) = 0;
 };
 
 class TApplication {
@@ -86,6 +88,9 @@ TApplication* Application() noexcept;
 // The modal message box of the current application's platform; without an application the text
 // goes to standard error.
 void ShowMessage(const String& Msg);
+
+// Puts Text on the current application's clipboard (nothing without an application).
+void SetClipboardText(const String& Text);
 
 // Shows the current application's busy cursor for as long as it lives (nothing without an
 // application or a window).

@@ -209,6 +209,12 @@ void TButton::Click() {
     }
 }
 
+void TCodeView::SetCode(StringView Text, std::vector<int32_t> MarkedLines) {
+    FText = String(Text);
+    FMarkedLines = std::move(MarkedLines);
+    Changed();
+}
+
 // ---------------------------------------------------------------------------------------------
 // TStringGrid
 // ---------------------------------------------------------------------------------------------

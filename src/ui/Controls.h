@@ -204,6 +204,7 @@ public:
     const String& StyleLookup() const noexcept { return FStyleLookup; }
     void SetStyleLookup(StringView Value);
     void SetOnClick(TNotifyEvent Handler) { FOnClick = std::move(Handler); }
+    const TNotifyEvent& OnClick() const noexcept { return FOnClick; }
     bool HasOnClick() const noexcept { return static_cast<bool>(FOnClick); }
 
     void Click();
@@ -212,6 +213,21 @@ private:
     String FText;
     String FStyleLookup;
     TNotifyEvent FOnClick;
+};
+
+// Program text shown read-only, its syntax coloured by the back end, some of its lines marked (the
+// lines that wrote what a click showed).
+class TCodeView : public TControl {
+public:
+    using TControl::TControl;
+    const String& Text() const noexcept { return FText; }
+    // Line numbers count from 0.
+    const std::vector<int32_t>& MarkedLines() const noexcept { return FMarkedLines; }
+    void SetCode(StringView Text, std::vector<int32_t> MarkedLines);
+
+private:
+    String FText;
+    std::vector<int32_t> FMarkedLines;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -19,6 +19,9 @@ public:
     void Run(TForm& MainForm) override { MainForm.Show(); }
     void ShowMessage(const String& Msg) override { Record(TEventKind::Message, Msg); }
     void HandleException(const String& Msg) override { Record(TEventKind::Error, Msg); }
+    // The clipboard is a text the platform keeps.
+    void SetClipboardText(const String& Text) override { FClipboard = Text; }
+    const String& ClipboardText() const noexcept { return FClipboard; }
 
     const std::vector<TEvent>& Events() const noexcept { return FEvents; }
     // The texts of the message boxes alone, in order.
@@ -30,6 +33,7 @@ private:
 
     std::vector<TEvent> FEvents;
     TEventListener FListener;
+    String FClipboard;
 };
 
 } // namespace ui

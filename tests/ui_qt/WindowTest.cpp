@@ -1,17 +1,23 @@
 // The real window under the offscreen platform: the program's start-up on the Qt back end, real
 // buttons clicked with the mouse, real widgets read, real modal message boxes closed.
+#include "app/CodeForm.h"
+#include "app/Examples.h"
 #include "app/Form1.h"
 #include "app/Form2.h"
 #include "app/Project1.h"
+#include "app/Translations.h"
 #include "ui/qt/QtPlatform.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -234,6 +240,87 @@ private slots:
                  QStringList{"error: Invalid class typecast"});
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->item(0, 1)->text(), QString("x"));
+    }
+
+    void codePaneShowsTheLastClicksExampleColouredWithItsOutputLinesMarked() {
+        QVERIFY(ClickAndCloseBoxes(Widget<QPushButton>("CodeButton")).isEmpty());
+        QWidget* pane = TQtPlatform::FormWidget(*app::CodeForm);
+        QVERIFY(pane != nullptr && pane->isVisible());
+        auto* view = Widget<QPlainTextEdit>("CodeView", pane);
+        QVERIFY(view->isReadOnly());
+
+        for (const char* name : {"Button1", "Button7"}) {
+            ClickAndCloseBoxes(Widget<QPushButton>(name));
+            const app::TExample& example = *app::CodeForm->Example();
+            QCOMPARE(view->toPlainText(), QString::fromUtf8(*example.Source));
+            QCOMPARE(Widget<QLabel>("FileLabel", pane)->text(),
+                     "examples/" + QString::fromUtf8(example.File));
+            const std::vector<int32_t> lines = app::OutputLines(example);
+            const QList<QTextEdit::ExtraSelection> marks = view->extraSelections();
+            QCOMPARE(marks.size(), static_cast<qsizetype>(lines.size()));
+            for (qsizetype i = 0; i < marks.size(); ++i)
+                QCOMPARE(marks[i].cursor.blockNumber(), lines[static_cast<size_t>(i)]);
+        }
+
+        // The colours: a keyword bold, a string literal and a comment each in a format of their own.
+        const auto formatAt = [view](const QString& line, const QString& part) {
+            for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
+                const qsizetype at = b.text().indexOf(part);
+                if (!b.text().contains(line) || at < 0) continue;
+                for (const QTextLayout::FormatRange& r : b.layout()->formats())
+                    if (r.start <= at && at < r.start + r.length) return r.format;
+                return QTextCharFormat();
+            }
+            qFatal("no line with %s", qPrintable(line));
+        };
+        const QTextCharFormat keyword = formatAt("    if (root == nullptr) return;", "return");
+        QCOMPARE(keyword.fontWeight(), static_cast<int>(QFont::Bold));
+        const QTextCharFormat literal = formatAt("GetPathValue<String>(u\"Data.Index2\")", "Data.Index2");
+        const QTextCharFormat comment = formatAt("// Read by path", "Read by path");
+        QVERIFY(comment.fontItalic());
+        QVERIFY(literal.foreground() != comment.foreground() && literal.foreground() != keyword.foreground());
+
+        QGuiApplication::clipboard()->clear();
+        QTest::mouseClick(Widget<QPushButton>("CopyButton", pane), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromUtf8(*app::CodeForm->Example()->Source));
+    }
+
+    // Language en: every caption, label, button, prompt and tooltip of the three windows in
+    // English; the walkthroughs' data (the memos' texts) stays as it is.
+    void englishWindowHasNoChineseTextOfItsOwn() {
+        FApplication.reset();
+        FPlatform.reset();
+        FPlatform = std::make_unique<TQtPlatform>(FArgc, FArgv);
+        FPlatform->SetTranslation(app::WindowTranslation(u"en"));
+        FApplication = std::make_unique<ui::TApplication>(*FPlatform);
+        FApplication->Initialize();
+        app::CreateForms(*FApplication);
+        const auto chinese = [](const QString& text) {
+            for (QChar c : text)
+                if ((c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) || c.unicode() >= 0xFF00) return true;
+            return false;
+        };
+        int checked = 0;
+        for (ui::TForm* form : {static_cast<ui::TForm*>(Form1), static_cast<ui::TForm*>(Form2),
+                                static_cast<ui::TForm*>(app::CodeForm)}) {
+            QWidget* window = TQtPlatform::FormWidget(*form);
+            QVERIFY(!chinese(window->windowTitle()));
+            for (QWidget* w : window->findChildren<QWidget*>()) {
+                QStringList texts{w->toolTip()};
+                if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+                if (auto* b = qobject_cast<QPushButton*>(w)) texts << b->text();
+                if (auto* e = qobject_cast<QLineEdit*>(w)) texts << e->placeholderText();
+                for (const QString& t : texts) {
+                    QVERIFY2(!chinese(t), qPrintable(w->objectName() + ": " + t));
+                    checked += t.isEmpty() ? 0 : 1;
+                }
+            }
+        }
+        QVERIFY(checked > 20);
+        QCOMPARE(Widget<QPushButton>("Button1", TQtPlatform::FormWidget(*Form1))->text(), QString("Parse"));
+        QCOMPARE(Widget<QPushButton>("CodeButton", TQtPlatform::FormWidget(*Form1))->text(), QString("Code"));
+        // The data stays: the start-up sample keeps its Chinese.
+        QVERIFY(chinese(Widget<QPlainTextEdit>("Memo1", TQtPlatform::FormWidget(*Form1))->toPlainText()));
     }
 };
 

@@ -2,10 +2,14 @@
 // and hands what the user types back to the model.
 #include "ui/qt/QtPlatform.h"
 
+#include "rtl/Utf8.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,10 +18,13 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QSyntaxHighlighter>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTranslator>
 
 namespace ui::qt {
 
@@ -47,6 +54,94 @@ QString DisplayLines(StringView text) {
     return shown;
 }
 
+// A text of the screens themselves (a caption, a label, a button, a prompt, a tooltip) in the
+// window's language: the translation installed for the program's context, else the text itself.
+// Memo and edit contents and grid cells are the walkthroughs' data and are never translated.
+QString Tr(StringView s) {
+    if (s.empty()) return QString();
+    return QCoreApplication::translate(TQtPlatform::TranslationContext, rtl::Utf8Encode(s).c_str());
+}
+
+// C++ colouring for the code view: keywords, string and character literals, comments, numbers,
+// preprocessor lines. Enough for the examples; no parser behind it.
+class TCppHighlighter : public QSyntaxHighlighter {
+public:
+    explicit TCppHighlighter(QTextDocument* Document) : QSyntaxHighlighter(Document) {
+        QTextCharFormat keyword;
+        keyword.setForeground(QColor(0x00, 0x33, 0x99));
+        keyword.setFontWeight(QFont::Bold);
+        QTextCharFormat number;
+        number.setForeground(QColor(0x99, 0x33, 0x00));
+        QTextCharFormat literal;
+        literal.setForeground(QColor(0x00, 0x73, 0x00));
+        QTextCharFormat preprocessor;
+        preprocessor.setForeground(QColor(0x80, 0x00, 0x80));
+        FComment.setForeground(QColor(0x70, 0x70, 0x70));
+        FComment.setFontItalic(true);
+        // Later rules win where they overlap: a keyword inside a string is string, inside a comment
+        // comment.
+        FRules.push_back({QRegularExpression(QStringLiteral(
+                              "\\b(auto|bool|break|case|catch|char|char16_t|class|const|constexpr|continue|"
+                              "default|delete|do|double|else|enum|explicit|extern|false|float|for|if|inline|"
+                              "int|int32_t|int64_t|long|namespace|new|noexcept|nullptr|operator|private|"
+                              "public|return|size_t|static|static_cast|struct|switch|template|this|throw|"
+                              "true|try|uint32_t|uint8_t|using|virtual|void|while)\\b")),
+                          keyword});
+        FRules.push_back(
+            {QRegularExpression(QStringLiteral("\\b(0[xX][0-9a-fA-F]+|[0-9]+(\\.[0-9]+)?)\\b")), number});
+        FRules.push_back({QRegularExpression(QStringLiteral("^\\s*#.*$")), preprocessor});
+        FRules.push_back(
+            {QRegularExpression(QStringLiteral("(u8|u|U|L)?\"(\\\\.|[^\"\\\\])*\"|'(\\\\.|[^'\\\\])'")),
+             literal});
+        FRules.push_back({QRegularExpression(QStringLiteral("//.*$")), FComment});
+    }
+
+protected:
+    void highlightBlock(const QString& Text) override {
+        for (const TRule& rule : FRules) {
+            QRegularExpressionMatchIterator it = rule.Pattern.globalMatch(Text);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch m = it.next();
+                // A "//" inside a string literal starts no comment.
+                if (&rule.Format == &FRules.back().Format && InLiteral(Text, m.capturedStart())) continue;
+                setFormat(static_cast<int>(m.capturedStart()), static_cast<int>(m.capturedLength()),
+                          rule.Format);
+            }
+        }
+        // Block comments, which may span lines: state 1 means the line starts inside one.
+        setCurrentBlockState(0);
+        qsizetype start = previousBlockState() == 1 ? 0 : Text.indexOf(QStringLiteral("/*"));
+        while (start >= 0) {
+            const qsizetype end = Text.indexOf(QStringLiteral("*/"), start);
+            const qsizetype length = end < 0 ? Text.size() - start : end - start + 2;
+            if (end < 0) setCurrentBlockState(1);
+            setFormat(static_cast<int>(start), static_cast<int>(length), FComment);
+            start = Text.indexOf(QStringLiteral("/*"), start + length);
+        }
+    }
+
+private:
+    struct TRule {
+        QRegularExpression Pattern;
+        QTextCharFormat Format;
+    };
+
+    // Whether Position lies inside a double-quoted literal of Text.
+    static bool InLiteral(const QString& Text, qsizetype Position) {
+        bool inside = false;
+        for (qsizetype i = 0; i < Position; ++i) {
+            if (Text[i] == QChar(u'\\'))
+                ++i;
+            else if (Text[i] == QChar(u'"'))
+                inside = !inside;
+        }
+        return inside;
+    }
+
+    std::vector<TRule> FRules;
+    QTextCharFormat FComment;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Peers
 // ---------------------------------------------------------------------------------------------
@@ -63,7 +158,7 @@ public:
         const TBounds& b = FControl.Bounds();
         FWidget->setGeometry(b.Left, b.Top, b.Width, b.Height);
         FWidget->setEnabled(FControl.Enabled());
-        FWidget->setToolTip(ToQString(FControl.Hint()));
+        FWidget->setToolTip(Tr(FControl.Hint()));
         if (FControl.FontSize() > 0 && FWidget->font().pixelSize() != FControl.FontSize()) {
             QFont f = FWidget->font();
             f.setPixelSize(FControl.FontSize());
@@ -90,7 +185,7 @@ public:
 
 protected:
     void SyncOwn() override {
-        label()->setText(DisplayLines(FLabel.Text()));
+        label()->setText(DisplayLines(FromQString(Tr(FLabel.Text()))));
         Qt::Alignment a = Qt::AlignVCenter;
         switch (FLabel.TextAlign()) {
         case TTextAlign::Leading: a |= Qt::AlignLeading; break;
@@ -149,7 +244,7 @@ protected:
     void SyncOwn() override {
         const QString text = ToQString(FEdit.Text());
         if (line()->text() != text) line()->setText(text);
-        line()->setPlaceholderText(ToQString(FEdit.TextPrompt()));
+        line()->setPlaceholderText(Tr(FEdit.TextPrompt()));
     }
 
 private:
@@ -165,11 +260,57 @@ public:
     }
 
 protected:
-    void SyncOwn() override { button()->setText(ToQString(FButton.Text())); }
+    void SyncOwn() override { button()->setText(Tr(FButton.Text())); }
 
 private:
     QPushButton* button() const { return static_cast<QPushButton*>(FWidget); }
     TButton& FButton;
+};
+
+// A read-only plain text view, a fixed-width font, the C++ highlighter, and the marked lines drawn
+// on a tinted background.
+class TCodeViewPeer : public TQtPeer {
+public:
+    TCodeViewPeer(TCodeView& View, QWidget* Parent) : TQtPeer(View, new QPlainTextEdit(Parent)), FView(View) {
+        edit()->setReadOnly(true);
+        edit()->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit()->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        new TCppHighlighter(edit()->document()); // the document owns it
+    }
+
+protected:
+    void SyncOwn() override {
+        if (!FShowing || FShown != FView.Text()) {
+            edit()->setPlainText(ToQString(FView.Text()));
+            FShown = FView.Text();
+            FShowing = true;
+        }
+        QList<QTextEdit::ExtraSelection> marks;
+        for (int32_t line : FView.MarkedLines()) {
+            const QTextBlock block = edit()->document()->findBlockByNumber(line);
+            if (!block.isValid()) continue;
+            QTextEdit::ExtraSelection mark;
+            mark.format.setBackground(QColor(0xff, 0xf3, 0xb0));
+            mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+            mark.cursor = QTextCursor(block);
+            marks << mark;
+        }
+        edit()->setExtraSelections(marks);
+        if (!FView.MarkedLines().empty()) {
+            // The first marked line in sight.
+            const QTextBlock first = edit()->document()->findBlockByNumber(FView.MarkedLines().front());
+            if (first.isValid()) {
+                edit()->setTextCursor(QTextCursor(first));
+                edit()->centerCursor();
+            }
+        }
+    }
+
+private:
+    QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(FWidget); }
+    TCodeView& FView;
+    String FShown;
+    bool FShowing = false;
 };
 
 class TGridPeer : public TQtPeer {
@@ -248,7 +389,7 @@ public:
     void Changed() override {
         auto* w = static_cast<TFormWindow*>(FWidget);
         w->FSyncing = true;
-        w->setWindowTitle(ToQString(FForm.Caption()));
+        w->setWindowTitle(Tr(FForm.Caption()));
         if (w->width() != FForm.ClientWidth() || w->height() != FForm.ClientHeight())
             w->resize(FForm.ClientWidth(), FForm.ClientHeight());
         w->setEnabled(FForm.Enabled());
@@ -287,6 +428,8 @@ void MakePeers(TControl& control, QWidget* parent) {
         peer = std::make_unique<TButtonPeer>(*b, parent);
     else if (auto* g = dynamic_cast<TStringGrid*>(&control))
         peer = std::make_unique<TGridPeer>(*g, parent);
+    else if (auto* v = dynamic_cast<TCodeView*>(&control))
+        peer = std::make_unique<TCodeViewPeer>(*v, parent);
     else
         peer = std::make_unique<TQtPeer>(control, new QWidget(parent));
     QWidget* widget = peer->Widget();
@@ -302,7 +445,10 @@ void MakePeers(TControl& control, QWidget* parent) {
 // ---------------------------------------------------------------------------------------------
 TQtPlatform::TQtPlatform(int& Argc, char** Argv) : FArgc(Argc), FArgv(Argv) {}
 
-TQtPlatform::~TQtPlatform() = default;
+TQtPlatform::~TQtPlatform() {
+    if (FTranslator != nullptr && QCoreApplication::instance() != nullptr)
+        QCoreApplication::removeTranslator(FTranslator.get());
+}
 
 void TQtPlatform::Initialize() {
     if (FOffscreen && QCoreApplication::instance() == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -310,6 +456,13 @@ void TQtPlatform::Initialize() {
         FOwnApplication = std::make_unique<QApplication>(FArgc, FArgv);
     // Only the main form's window ends the run; the dataset screen may be closed and shown again.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    if (!FTranslation.empty() && FTranslator == nullptr) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(FTranslation.data(), static_cast<int>(FTranslation.size()))) {
+            QCoreApplication::installTranslator(translator.get());
+            FTranslator = std::move(translator);
+        }
+    }
 }
 
 void TQtPlatform::FormCreated(TForm& Form) { MakePeers(Form, nullptr); }
@@ -343,6 +496,10 @@ void TQtPlatform::BeginBusy() {
 }
 
 void TQtPlatform::EndBusy() { QApplication::restoreOverrideCursor(); }
+
+void TQtPlatform::SetClipboardText(const String& Text) {
+    QGuiApplication::clipboard()->setText(ToQString(Text));
+}
 
 QWidget* TQtPlatform::FormWidget(const TForm& Form) {
     auto* peer = dynamic_cast<TQtPeer*>(Form.Peer());

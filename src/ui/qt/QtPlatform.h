@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 class QApplication;
 class QString;
+class QTranslator;
 class QWidget;
 
 namespace ui::qt {
@@ -36,6 +38,13 @@ public:
     // The wait cursor over every window of the application.
     void BeginBusy() override;
     void EndBusy() override;
+    void SetClipboardText(const String& Text) override;
+
+    // The compiled translation (a .qm file's bytes, which must outlive the platform) of the texts of
+    // the screens, installed by Initialize; none keeps the texts as written. Its context is
+    // TranslationContext.
+    void SetTranslation(std::span<const unsigned char> Qm) { FTranslation = Qm; }
+    static constexpr const char* TranslationContext = "json-primer";
 
     // Renders without a display (before Initialize): for images made from the command line.
     void SetOffscreen(bool Value) { FOffscreen = Value; }
@@ -52,6 +61,8 @@ private:
     int& FArgc;
     char** FArgv;
     std::unique_ptr<QApplication> FOwnApplication;
+    std::span<const unsigned char> FTranslation;
+    std::unique_ptr<QTranslator> FTranslator;
     TEventListener FListener;
     bool FOffscreen = false;
 };
