@@ -10,6 +10,7 @@
 // exits 1; a file that cannot be read and a usage error exit 2.
 #include "app/CliIo.h"
 #include "app/Commands.h"
+#include "app/ParseDiagnostic.h"
 #include "json/JsonNumber.h"
 #include "json/JsonParser.h"
 #include "rtl/Currency.h"
@@ -148,10 +149,10 @@ int GetMain(const TArgs& Args, const TGetOptions& Options) {
     int status = kExitOk;
     auto bytes = ReadOperand(Args, file, status);
     if (!bytes) return status;
-    const std::unique_ptr<TJSONValue> root(json::TJSONObject::ParseJSONValue(
-        *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
+    // Text that is no JSON (malformed UTF-8 included) gets the located diagnostic.
+    const std::unique_ptr<TJSONValue> root(
+        ParseOrDiagnose(file, *bytes, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
     if (root == nullptr) {
-        Args.Fail(file, "not valid JSON");
         return kExitFailed;
     }
     rtl::TBytes().swap(*bytes);

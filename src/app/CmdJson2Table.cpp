@@ -2,10 +2,10 @@
 // interchange JSON again or as the dataset screen's grid lists it.
 #include "app/CliIo.h"
 #include "app/Commands.h"
+#include "app/ParseDiagnostic.h"
 #include "data/GridText.h"
 #include "data/MemTable.h"
 #include "interchange/DataSetJson.h"
-#include "interchange/InterchangeMessages.h"
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
 #include "rtl/Exceptions.h"
@@ -25,11 +25,12 @@ int Json2TableMain(const TArgs& Args, const TJson2TableOptions& Options) {
     data::TMemTable table;
     {
         // The file's bytes go to the parser as they are, as JSONTextToDataSet parses its text:
-        // malformed UTF-8 is reported rather than read as replacement characters.
-        const std::unique_ptr<json::TJSONValue> parsed(json::TJSONObject::ParseJSONValue(
-            *bytes, 0, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
+        // malformed UTF-8 is reported rather than read as replacement characters. Text that is no
+        // JSON gets the located diagnostic.
+        const std::unique_ptr<json::TJSONValue> parsed(
+            ParseOrDiagnose(file, *bytes, json::TJSONObject::TJSONParseOptions{json::TJSONObject::IsUTF8}));
         rtl::TBytes().swap(*bytes);
-        if (parsed == nullptr) throw rtl::EConvertError(interchange::STextNotJSON);
+        if (parsed == nullptr) return kExitFailed;
         // The screen says only "Invalid class typecast"; here the message says what stood there.
         if (dynamic_cast<json::TJSONArray*>(parsed.get()) == nullptr)
             throw rtl::EInvalidCast(rtl::String(rtl::SInvalidCast) + u": expected an array, found " +

@@ -3,6 +3,8 @@
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Examples.h"
+#include "app/MemoDiagnosis.h"
+#include "app/ParseDiagnostic.h"
 #include "app/Project1.h"
 #include "rtl/Utf8.h"
 #include "ui/Headless.h"
@@ -48,7 +50,11 @@ int RunMain(const TArgs& Args, const TRunCommandOptions& Options) {
     if (memo1File) screen.GetMemo1()->SetText(memo1Text);
     if (edit1 != nullptr && edit1Text) edit1->SetText(rtl::Utf8Decode(*edit1Text));
 
+    ClearMemoFault();
     button->Click();
+    // A button that found no JSON in the file's text says where, as the other commands do.
+    if (memo1File && LastMemoFault().Memo == screen.GetMemo1())
+        WriteParseError(*memo1File, rtl::Utf8Bytes(screen.GetMemo1()->Text()), LastMemoFault().Error);
     if (Options.ShowCode)
         if (const TExample* example = ExampleOfButton(entry->Name)) {
             // The file ends with a line feed, which the section adds.

@@ -1,13 +1,17 @@
 // `validate` and `print`: the parser from the command line.
 #include "app/CliIo.h"
 #include "app/Commands.h"
+#include "app/ParseDiagnostic.h"
+#include "json/JsonParseError.h"
 #include "json/JsonParser.h"
 #include "rtl/Exceptions.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace app {
 
@@ -22,9 +26,31 @@ TJSONObject::TJSONParseOptions ParseOptions(bool Latin1, bool UseBool) {
     return options;
 }
 
-// Parses the whole of the bytes; nil for text that is no JSON. Malformed UTF-8 raises.
-std::unique_ptr<json::TJSONValue> Parse(const rtl::TBytes& Bytes, TJSONObject::TJSONParseOptions Options) {
-    return std::unique_ptr<json::TJSONValue>(TJSONObject::ParseJSONValue(Bytes, 0, Options));
+int32_t EndOf(const rtl::TBytes& Bytes) {
+    return Bytes.size() > INT32_MAX ? -1 : static_cast<int32_t>(Bytes.size());
+}
+
+// The verdict line on standard output; malformed UTF-8 has none, it is an error of its own (told
+// on standard error by the diagnostic).
+void WriteVerdict(const std::string& File, const json::TJSONParseError& Error) {
+    if (Error.Code == json::TJSONParseErrorCode::MalformedUtf8) return;
+    Write(stdout, File + (Error.Failed() ? ": invalid\n" : ": valid\n"));
+}
+
+// validate --strict or --warn: the text is checked without building a tree; the warnings go out
+// before the error, in text order.
+bool Check(const std::string& File, const rtl::TBytes& Bytes, const TValidateOptions& Options) {
+    json::TJSONCheckOptions options;
+    options.IsUTF8 = !Options.Latin1;
+    options.Strict = Options.Strict;
+    options.Warnings = Options.Warn;
+    json::TJSONParseError error;
+    std::vector<json::TJSONParseWarning> warnings;
+    const bool valid = json::CheckJSONText(Bytes, 0, EndOf(Bytes), options, error, &warnings);
+    for (const auto& w : warnings) WriteParseWarning(File, Bytes, w, options.IsUTF8);
+    if (!valid) WriteParseError(File, Bytes, error, options.IsUTF8);
+    WriteVerdict(File, error);
+    return valid;
 }
 
 // The tree of the last file read: the process ends right after it, and handing a large tree back
@@ -47,10 +73,19 @@ int ValidateMain(const TArgs& Args, const TValidateOptions& Options) {
                 worsen(failed);
                 continue;
             }
-            auto root = Parse(*bytes, options);
-            const bool valid = root != nullptr;
-            Write(stdout, file + (valid ? ": valid\n" : ": invalid\n"));
-            if (!valid) worsen(kExitFailed);
+            if (Options.Strict || Options.Warn) {
+                if (!Check(file, *bytes, Options)) worsen(kExitFailed);
+                continue;
+            }
+            // Text that is no JSON gets the located diagnostic first, then the verdict line.
+            json::TJSONParseError error;
+            std::unique_ptr<json::TJSONValue> root(
+                TJSONObject::ParseJSONValue(*bytes, 0, EndOf(*bytes), options, error));
+            if (root == nullptr) {
+                WriteParseError(file, *bytes, error, !Options.Latin1);
+                worsen(kExitFailed);
+            }
+            WriteVerdict(file, error);
             if (&file == &Args.Operands().back()) delete std::exchange(gLastTree, root.release());
         } catch (const rtl::Exception& e) {
             Args.Fail(file, e);
@@ -68,11 +103,10 @@ int PrintMain(const TArgs& Args, const TPrintOptions& Options) {
     int status = kExitOk;
     auto bytes = ReadOperand(Args, file, status);
     if (!bytes) return status;
-    const auto root = Parse(*bytes, ParseOptions(Options.Latin1, Options.UseBool));
-    if (root == nullptr) {
-        Args.Fail(file, "not valid JSON");
-        return kExitFailed;
-    }
+    // Text that is no JSON (malformed UTF-8 included) gets the located diagnostic.
+    const std::unique_ptr<json::TJSONValue> root(
+        ParseOrDiagnose(file, *bytes, ParseOptions(Options.Latin1, Options.UseBool)));
+    if (root == nullptr) return kExitFailed;
     // The input is not needed any more: free it before the text is made. The text goes out in
     // parts as it is written, so a long document is never held whole in a second form.
     rtl::TBytes().swap(*bytes);

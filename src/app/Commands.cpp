@@ -41,6 +41,10 @@ constexpr std::string_view kNoHeaderHelp = "leave out the header record";
 constexpr TOption kValidateOptions[] = {
     Flag<&TValidateOptions::Latin1>("--latin1", kLatin1Help),
     Flag<&TValidateOptions::UseBool>("--use-bool", kUseBoolHelp),
+    Flag<&TValidateOptions::Strict>("--strict",
+                                    "accept RFC 8259 only (no raw control characters in strings, no BOM)"),
+    Flag<&TValidateOptions::Warn>("--warn",
+                                  "warn of duplicate names, raw control characters, inexact numbers, a BOM"),
 };
 
 constexpr TOption kPrintOptions[] = {
@@ -105,9 +109,11 @@ const TCommand kCommands[] = {
      true,
      Entry<TNoOptions, WithWindowModule<TNoOptions, &TWindowModule::Window>>()},
     {"validate", "tell which files hold JSON",
-     "Parses each FILE (- reads standard input) and prints 'FILE: valid' or 'FILE: invalid';\n"
-     "malformed UTF-8 is an error on standard error. Exits with 0 when every file is valid, 1\n"
-     "when one is not (or is too large, or memory runs out), 2 when a file cannot be read.",
+     "Parses each FILE (- reads standard input) and prints 'FILE: valid' or 'FILE: invalid'. For\n"
+     "a file that is no JSON it first writes on standard error where and why: FILE:LINE:COLUMN:\n"
+     "error: REASON, the line and a caret (malformed UTF-8 is told so, without a verdict line).\n"
+     "Exits with 0 when every file is valid, 1 when one is not (or is too large, or memory runs\n"
+     "out), 2 when a file cannot be read.",
      kValidateOptions, "FILE...", 1, kAnyNumber, false, Entry<TValidateOptions, ValidateMain>()},
     {"print", "print a file's JSON compactly",
      "Parses FILE (- reads standard input) and writes its JSON on one line. Exits with 1 when it\n"

@@ -29,6 +29,8 @@ const TCommand* FindCommand(std::string_view Name);
 struct TValidateOptions {
     bool Latin1 = false;
     bool UseBool = false;
+    bool Strict = false;
+    bool Warn = false;
 };
 struct TPrintOptions {
     enum class TForm : uint8_t { Json, String };

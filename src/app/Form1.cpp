@@ -3,6 +3,7 @@
 
 #include "app/CodeForm.h"
 #include "app/Form2.h"
+#include "app/MemoDiagnosis.h"
 #include "app/ScreenTexts.h"
 #include "app/Settings.h"
 #include "rtl/Strings.h"
@@ -124,6 +125,10 @@ void TForm1::Button2Click(ui::TControl* /*Sender*/) {
     Memo2->Lines()->Clear();
     if (const std::optional<String> changed = modify_a_member::SetAge(Memo1->Text(), ui::ShowMessage))
         Memo1->SetText(*changed);
+    else if (!rtl::Trim(Memo1->Text()).empty())
+        // Nothing was changed: an object without members, or text that is no JSON, which is
+        // reported, located, with the cursor on the failing character.
+        ParseMemoOrRaise(*Memo1);
 }
 
 void TForm1::Button3Click(ui::TControl* /*Sender*/) {

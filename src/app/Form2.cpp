@@ -3,6 +3,7 @@
 #include "app/Form2.h"
 
 #include "app/CodeForm.h"
+#include "app/MemoDiagnosis.h"
 #include "app/ProgramFiles.h"
 #include "app/ScreenTexts.h"
 #include "app/Settings.h"
@@ -93,7 +94,15 @@ void TForm2::Button1Click(ui::TControl* /*Sender*/) {
 // JSON to table and grid
 // =============================================================================================
 void TForm2::Button2Click(ui::TControl* /*Sender*/) {
-    ui::ShowMessage(json_to_table::LoadTable(Memo1->Text(), &MemTable1));
+    String elapsed;
+    try {
+        elapsed = json_to_table::LoadTable(Memo1->Text(), &MemTable1);
+    } catch (...) {
+        // Text that is no JSON: the cursor goes to the failing character.
+        LocateFaultInMemo(*Memo1);
+        throw;
+    }
+    ui::ShowMessage(elapsed);
     FillGrid();
 }
 

@@ -4,11 +4,13 @@
 
 #include "data/Variant.h"
 #include "interchange/InterchangeMessages.h"
+#include "json/JsonParseError.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/IntConv.h"
 #include "rtl/Utf8.h"
 
+#include <climits>
 #include <iterator>
 #include <memory>
 
@@ -213,11 +215,19 @@ void JSONArrayToDataSet(const TJSONArray* Array, TDataSet* DataSet) {
     if (DataSet->RecordCount() >= 0) DataSet->First();
 }
 
-void JSONTextToDataSet(const String& Text, TDataSet* DataSet) {
+void JSONTextToDataSet(const String& Text, TDataSet* DataSet, json::TJSONParseError* Error) {
     CheckDataSet(DataSet);
     const rtl::TBytes bytes = rtl::Utf8Bytes(Text);
-    std::unique_ptr<TJSONValue> parsed(TJSONObject::ParseJSONValue(bytes, 0, {TJSONObject::IsUTF8}));
-    if (parsed == nullptr) throw rtl::EConvertError(STextNotJSON);
+    json::TJSONParseError error;
+    const int32_t end = bytes.size() > INT32_MAX ? -1 : static_cast<int32_t>(bytes.size());
+    std::unique_ptr<TJSONValue> parsed(
+        TJSONObject::ParseJSONValue(bytes, 0, end, {TJSONObject::IsUTF8}, error));
+    if (Error != nullptr) *Error = error;
+    if (parsed == nullptr) {
+        if (error.Code == json::TJSONParseErrorCode::MalformedUtf8)
+            throw json::EJSONException(rtl::Utf8Decode(error.Reason));
+        throw rtl::EConvertError(String(STextNotJSON) + u'\n' + rtl::Utf8Decode(error.Describe()));
+    }
     JSONArrayToDataSet(rtl::As<TJSONArray>(parsed.get()), DataSet);
 }
 

@@ -40,8 +40,11 @@ String DataSetToJSONText(data::TDataSet* DataSet, bool WithHeader, bool RecordsA
 // leaves the row being filled unposted.
 void JSONArrayToDataSet(const json::TJSONArray* Array, data::TDataSet* DataSet);
 // Parses the text (UTF-8, options {IsUTF8}) and loads the array. Text that is no JSON raises
-// EConvertError and a value that is no array EInvalidCast "Invalid class typecast", both before
-// the dataset is touched; the parsed value is destroyed on every path.
-void JSONTextToDataSet(const String& Text, data::TDataSet* DataSet);
+// EConvertError "The text is not JSON" followed by a line feed and where and why ("line 1,
+// column 4: unexpected end of input inside the array opened at 1:1"; malformed UTF-8 raises
+// EJSONException with the reader's message), and a value that is no array EInvalidCast
+// "Invalid class typecast", both before the dataset is touched; the parsed value is destroyed
+// on every path. When Error is given it receives the fault, located in the text's UTF-8 form.
+void JSONTextToDataSet(const String& Text, data::TDataSet* DataSet, json::TJSONParseError* Error = nullptr);
 
 } // namespace interchange

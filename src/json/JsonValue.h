@@ -59,6 +59,7 @@ class TJSONArray;
 class TJSONPair;
 class TJSONPairEnumerator;
 class TJSONArrayEnumerator;
+struct TJSONParseError;
 
 using TJSONPairList = TJSONList<TJSONPair*>;
 using TJSONValueList = TJSONList<TJSONValue*>;
@@ -439,6 +440,11 @@ public:
     static TJSONValue* ParseJSONValue(const std::string& Data, bool UseBool = false);
     static TJSONValue* ParseJSONValueUTF8(const TBytes& Data, int32_t Offset, int32_t ACount);
     static TJSONValue* ParseJSONValueUTF8(const TBytes& Data, int32_t Offset);
+    // As above, and on nil Error tells where and why the text is no JSON (JsonParseError.h);
+    // these two raise no EJSONException for malformed UTF-8, they report it in Error.
+    static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength,
+                                      TJSONParseOptions Options, TJSONParseError& Error);
+    static TJSONValue* ParseJSONValue(std::string_view Utf8, TJSONParseError& Error, bool UseBool = false);
     // Reads an object from Data into this object, after the members it holds. Returns the
     // offset after the object and its trailing whitespace, or a non-positive value on failure.
     int32_t Parse(const TBytes& Data, int32_t Pos, int32_t Count, bool UseBool = false);

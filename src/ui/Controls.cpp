@@ -4,6 +4,7 @@
 #include "ui/Application.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 
 namespace ui {
@@ -164,6 +165,14 @@ void TMemo::SetText(StringView Value) {
 
 void TMemo::SetWordWrap(bool Value) {
     FWordWrap = Value;
+    Changed();
+}
+
+void TMemo::SetCaretPosition(int32_t Index) {
+    const auto length = static_cast<int64_t>(FText.size());
+    FCaretPosition =
+        static_cast<int32_t>(std::clamp<int64_t>(Index, 0, std::min<int64_t>(length, INT32_MAX)));
+    ++FCaretPlacements;
     Changed();
 }
 

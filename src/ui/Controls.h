@@ -161,6 +161,15 @@ public:
     bool WordWrap() const noexcept { return FWordWrap; }
     void SetWordWrap(bool Value);
 
+    // The text cursor as last placed by the program: a UTF-16 index into Text() (a CR LF pair
+    // counts as the two units it is). SetCaretPosition moves the cursor there (clamped to the
+    // text) and a window scrolls its line into view and gives the memo the focus; where the user
+    // moves the cursor afterwards is the window's.
+    int32_t CaretPosition() const noexcept { return FCaretPosition; }
+    void SetCaretPosition(int32_t Index);
+    // Counts the calls of SetCaretPosition, so a back end can tell a new placement from an old.
+    uint32_t CaretPlacements() const noexcept { return FCaretPlacements; }
+
     // For the back end: the user edited the text shown; the model takes it without telling the
     // peer again.
     void UserEdited(StringView Value);
@@ -168,6 +177,8 @@ public:
 private:
     friend class TMemoLines;
     String FText;
+    int32_t FCaretPosition = 0;
+    uint32_t FCaretPlacements = 0;
     // False only while the memo has no line at all: an empty first line still counts, so the
     // entry after it starts on a new line.
     bool FHasLines = false;

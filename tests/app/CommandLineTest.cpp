@@ -84,26 +84,30 @@ TEST(CommandLine, HelpCommandIsTheSameAsHelpOption) {
 
 // Every failure but a usage error reads the same on every command: json-primer COMMAND: FILE:
 // MESSAGE on standard error, the exception's class in front of its message; 2 for an input that
-// cannot be read, 1 for everything else.
+// cannot be read, 1 for everything else. Text that is no JSON (malformed UTF-8 included) is the
+// one exception: its diagnostic is located, FILE:LINE:COLUMN: error: REASON with the line.
 TEST(CommandLine, EveryCommandReportsAFailureInOneForm) {
     const std::string text = TempFile("{\"a\":\"text\",\"o\":{}}");
     const std::string malformed = TempFile("[\"\xC3\x41\"]");
     const std::string missing = TempFile("") + ".none";
     const std::string dir = "/";
     const std::string utf8 =
-        ": EJSONException: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 3\n";
+        ":1:4: error: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 3\n"
+        "    1 | [\"\xEF\xBF\xBD"
+        "A\"]\n"
+        "      |    ^\n";
     const struct {
         std::vector<std::string> args;
         int status;
         std::string err;
     } cases[] = {
         {{"validate", dir}, 2, "json-primer validate: /: cannot read: Is a directory\n"},
-        {{"validate", malformed}, 1, "json-primer validate: " + malformed + utf8},
+        {{"validate", malformed}, 1, malformed + utf8},
         {{"print", dir}, 2, "json-primer print: /: cannot read: Is a directory\n"},
         {{"print", missing},
          2,
          "json-primer print: " + missing + ": cannot read: No such file or directory\n"},
-        {{"print", malformed}, 1, "json-primer print: " + malformed + utf8},
+        {{"print", malformed}, 1, malformed + utf8},
         {{"get", "--as", "int32", text, "a"},
          1,
          "json-primer get: " + text + ": EConvertError: 'text' is not a valid integer value\n"},

@@ -69,7 +69,18 @@ TEST_F(DatasetCommands, RunReportsErrorsAndExitsOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "[error]\nInvalid class typecast\n[Memo1]\n{\"a\":1}\n[Grid]\n\n");
     r = RunJsonPrimer({"run", "json-to-table"});
-    EXPECT_EQ(r.out, "[error]\nThe text is not JSON\n[Memo1]\n\n[Grid]\n\n");
+    EXPECT_EQ(r.out,
+              "[error]\nThe text is not JSON\nline 1, column 1: unexpected end of input: the text is empty\n"
+              "[Memo1]\n\n[Grid]\n\n");
+    // Memo1 from a file: the error names the place in it as the other commands do.
+    r = RunJsonPrimer({"run", "json-to-table", "--memo1", "-"}, "[\n [\"1\"],\n [\"2\"]\n [\"3\"]]");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "[error]\nThe text is not JSON\nline 4, column 2: expected ',' or ']' after an array element, "
+              "found '['\n[Memo1]\n[\n [\"1\"],\n [\"2\"]\n [\"3\"]]\n[Grid]\n\n");
+    EXPECT_EQ(r.err, "<stdin>:4:2: error: expected ',' or ']' after an array element, found '['\n"
+                     "    4 |  [\"3\"]]\n"
+                     "      |  ^\n");
 }
 
 // =============================================================================================
@@ -196,12 +207,29 @@ TEST_F(DatasetCommands, Json2TablePrintsTheTableInEachForm) {
 }
 
 TEST_F(DatasetCommands, Json2TableErrors) {
+    // Text that is no JSON gets the located diagnostic, which names the input itself.
+    const struct {
+        std::string Input;
+        std::string Err;
+    } located[] = {
+        {"", "<stdin>:1:1: error: unexpected end of input: the text is empty\n    1 | \n      | ^\n"},
+        {"[1,", "<stdin>:1:4: error: unexpected end of input inside the array opened at 1:1\n    1 | [1,\n"
+                "      |    ^\n"},
+        {"[[\"\xFF\"]]",
+         "<stdin>:1:4: error: UTF8: Type cannot be determined out of header byte at position 3\n"
+         "    1 | [[\"\xEF\xBF\xBD\"]]\n"
+         "      |    ^\n"},
+    };
+    for (const auto& c : located) {
+        const TRunResult r = RunJsonPrimer({"json2table", "-"}, c.Input);
+        EXPECT_EQ(r.status, 1) << c.Input;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.Err);
+    }
     const struct {
         std::string Input;
         std::string Err;
     } conversion[] = {
-        {"", "EConvertError: The text is not JSON\n"},
-        {"[1,", "EConvertError: The text is not JSON\n"},
         {"{\"a\":1}", "EInvalidCast: Invalid class typecast: expected an array, found an object\n"},
         {"\"[]\"", "EInvalidCast: Invalid class typecast: expected an array, found a string\n"},
         {"[\"IsStru\"]",
@@ -209,8 +237,6 @@ TEST_F(DatasetCommands, Json2TableErrors) {
          "no header\n"},
         {R"([{"IsStru":1,"A":"I"},["x"]])",
          "EConvertError: 'x' is not a valid value for field 'A' (ftInteger)\n"},
-        {"[[\"\xFF\"]]",
-         "EJSONException: UTF8: Type cannot be determined out of header byte at position 3\n"},
     };
     for (const auto& c : conversion) {
         const TRunResult r = RunJsonPrimer({"json2table", "-"}, c.Input);

@@ -218,6 +218,14 @@ TEST_F(DatasetScreen, TheDefaultDatabaseIsDataDbInTheExecutablesFolder) {
     EXPECT_EQ(Form2->DatabaseName, expected);
 }
 
+TEST_F(DatasetScreen, TextThatIsNoJsonIsLocatedAndTheCursorGoesToTheFault) {
+    // CR LF line ends and a character of two UTF-16 units before the fault.
+    Form2->Memo1->SetText(u"[\r\n [\"\U0001F600\"],\r\n x]");
+    ClickAndExpectTheError(Form2->Button2,
+                           u"The text is not JSON\nline 3, column 2: expected a value, found 'x'");
+    EXPECT_EQ(Form2->Memo1->CaretPosition(), 14);
+}
+
 TEST_F(DatasetScreen, ATextTheTableCannotTakeLeavesTheGridAsItWas) {
     Load(kSmallTableJson);
     const String grid = Form2->GridText();
@@ -225,8 +233,9 @@ TEST_F(DatasetScreen, ATextTheTableCannotTakeLeavesTheGridAsItWas) {
         const char16_t* Memo1;
         const char16_t* Error;
     } cases[] = {
-        {u"", u"The text is not JSON"},
-        {u"[1,", u"The text is not JSON"},
+        {u"", u"The text is not JSON\nline 1, column 1: unexpected end of input: the text is empty"},
+        {u"[1,",
+         u"The text is not JSON\nline 1, column 4: unexpected end of input inside the array opened at 1:1"},
         {u"{\"a\":[]}", u"Invalid class typecast"},
         {u"[[\"x\",\"y\"]]", u"'x' is not a valid value for field 'ID' (ftInteger)"},
         {u"[[\"1\",\"a\"],5]", u"Element 1 of the array is neither an object nor an array"},

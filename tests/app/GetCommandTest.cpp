@@ -128,14 +128,17 @@ TEST(GetCommand, InputThatDoesNotParseAndUsageErrors) {
     TRunResult r = RunJsonPrimer({"get", TempFile("{\"a\":"), "a"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("not valid JSON"), std::string::npos);
+    EXPECT_NE(r.err.find(":1:6: error: unexpected end of input inside the object opened at 1:1\n"),
+              std::string::npos);
 
     const std::string malformed = TempFile("[\"\xC3\x41\"]");
     r = RunJsonPrimer({"get", malformed, "[0]"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "json-primer get: " + malformed +
-                  ": EJSONException: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 3\n");
+    EXPECT_EQ(r.err, malformed +
+                         ":1:4: error: UTF8: An unexpected continuation byte in 2-byte UTF8 in position 3\n" +
+                         "    1 | [\"\xEF\xBF\xBD"
+                         "A\"]\n" +
+                         "      |    ^\n");
 
     r = RunJsonPrimer({"get", "-", "a"}, "{\"a\":\"from stdin\"}");
     EXPECT_EQ(r.status, 0);

@@ -35,10 +35,18 @@ TEST(RunCommand, Memo1FromAFileOrStandardInputExactlyAsItIsAndTheMessageBeforeTh
     EXPECT_EQ(RunJsonPrimer({"run", "assemble", "--memo1", "-"}, "\n \n").out,
               "[message]\n要解析数据不能为空！\n[Memo1]\n\n \n\n[Memo2]\n\n");
 
-    // Text that does not parse stays exactly as the file had it, line breaks of every kind included.
+    // Text that does not parse stays exactly as the file had it, line breaks of every kind included;
+    // the error says where it fails, and so does the diagnostic on standard error.
     const std::string broken = "{\"age\":\r\n 1,\r\x7F\n";
-    EXPECT_EQ(RunJsonPrimer({"run", "modify", "--memo1", TempFile(broken)}).out,
-              "[Memo1]\n" + broken + "\n[Memo2]\n\n");
+    const std::string brokenFile = TempFile(broken);
+    const TRunResult failed = RunJsonPrimer({"run", "modify", "--memo1", brokenFile});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out,
+              "[error]\nline 3, column 1: expected a member name in double quotes, found U+007F\n[Memo1]\n" +
+                  broken + "\n[Memo2]\n\n");
+    EXPECT_EQ(failed.err, brokenFile +
+                              ":3:1: error: expected a member name in double quotes, found U+007F\n" +
+                              "    3 | \xE2\x90\xA1\n      | ^\n");
 
     // A CR that a JSON escape put into a string is written out as the CR it is.
     const TRunResult modified =

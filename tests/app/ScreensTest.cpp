@@ -305,13 +305,27 @@ TEST_F(Screens, ModifyWithARootOfAnotherClassEndsInTheInvalidCastReport) {
     }
 }
 
-TEST_F(Screens, ModifyWithTextThatDoesNotParseLeavesMemo1AsItWas) {
-    for (const char16_t* text : {u"{\"age\":", u"{\"a\":1} trailing", u"not json", u"{'a':1}"}) {
-        Form1->Memo1->SetText(text);
+TEST_F(Screens, ModifyWithTextThatDoesNotParseSaysWhereAndLeavesMemo1AsItWas) {
+    const struct {
+        const char16_t* Text;
+        const char16_t* Error;
+        int32_t Caret; // the failing character's index in the text
+    } cases[] = {
+        {u"{\"age\":", u"line 1, column 8: unexpected end of input inside the object opened at 1:1", 7},
+        {u"{\"a\":1} trailing", u"line 1, column 9: text after the JSON value, found 'trailing'", 8},
+        {u"not json", u"line 1, column 1: expected null, found 'not'", 0},
+        {u"{'a':1}", u"line 1, column 2: expected a member name in double quotes, found \"'\"", 1},
+        // Counted in the whole text, the blank lines the parse trims away included.
+        {u"\n\n  {\"名\": [1,]}", u"line 3, column 12: expected a value, found ']'", 13},
+    };
+    for (const auto& c : cases) {
+        Form1->Memo1->SetText(c.Text);
+        platform.ClearEvents();
         Form1->Button2->Click();
-        EXPECT_EQ(Form1->Memo1->Text(), text);
+        EXPECT_EQ(Events(), (std::vector<Event>{{Kind::Error, c.Error}})) << rtl::Utf8Encode(c.Text);
+        EXPECT_EQ(Form1->Memo1->Text(), c.Text);
+        EXPECT_EQ(Form1->Memo1->CaretPosition(), c.Caret) << rtl::Utf8Encode(c.Text);
     }
-    EXPECT_TRUE(Events().empty());
 }
 
 // =============================================================================================

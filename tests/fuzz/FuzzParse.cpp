@@ -1,6 +1,8 @@
 // libFuzzer target: arbitrary bytes through the parser in UTF-8 and byte mode, every text form
 // of what it accepts (also handed to a sink), and the JSON text form parsed again, which must
-// give the same text.
+// give the same text. The located diagnosis refuses exactly what the parser refuses, inside the
+// input, and the strict check accepts nothing the parser refuses.
+#include "json/JsonParseError.h"
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace json;
 
@@ -58,12 +61,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TJSONObject::TJSONParseOptions options;
         if (utf8) options = options + TJSONObject::IsUTF8;
         if (size > 0 && (data[0] & 1)) options = options + TJSONObject::UseBool;
+        bool parsed = false;
         try {
             std::unique_ptr<TJSONValue> root(TJSONObject::ParseJSONValue(input, 0, n, options));
+            parsed = root != nullptr;
             if (root) CheckTree(*root);
         } catch (const EJSONException&) {
             if (!utf8) Fail("byte mode raised a UTF-8 error");
         }
+        const TJSONParseError e = DiagnoseJSONText(input, 0, n, utf8);
+        if (e.Failed() == parsed) Fail("the diagnosis and the parser disagree");
+        if (e.Failed() && (e.Offset < 0 || e.Offset > n || e.Line < 1 || e.Column < 1 || e.Reason.empty()))
+            Fail("a diagnosis outside the input");
+        TJSONParseError strict;
+        std::vector<TJSONParseWarning> warnings;
+        TJSONCheckOptions check;
+        check.IsUTF8 = utf8;
+        check.Strict = true;
+        check.Warnings = true;
+        if (CheckJSONText(input, 0, n, check, strict, &warnings) && !parsed)
+            Fail("strict accepts what the parser refuses");
     }
     // Filling an object: whatever the outcome, every member left in it is complete; after a
     // success the object is a whole document. (A failed read may leave a begun value, such as

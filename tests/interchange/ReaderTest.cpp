@@ -173,9 +173,13 @@ TEST(Reader, ErrorsAndTheStateTheyLeave) {
          {false, 0, TDataSetState::dsInactive, "old "}},
         // Text that is no JSON array leaves the dataset untouched: open, with its row.
         {R"([1,)",
-         "EConvertError: The text is not JSON",
+         "EConvertError: The text is not JSON\nline 1, column 4: unexpected end of input inside the array "
+         "opened "
+         "at 1:1",
          {true, 1, TDataSetState::dsBrowse, "old:ftString:5 "}},
-        {"", "EConvertError: The text is not JSON", {true, 1, TDataSetState::dsBrowse, "old:ftString:5 "}},
+        {"",
+         "EConvertError: The text is not JSON\nline 1, column 1: unexpected end of input: the text is empty",
+         {true, 1, TDataSetState::dsBrowse, "old:ftString:5 "}},
         {R"({"IsStru":1})",
          "EInvalidCast: Invalid class typecast",
          {true, 1, TDataSetState::dsBrowse, "old:ftString:5 "}},

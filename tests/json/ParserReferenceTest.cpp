@@ -9,7 +9,10 @@
 // documents, and on randomly built and mutated documents. They must agree on everything a caller
 // sees: the tree or nil (classes and texts), the read results of Parse, the members a failed Parse
 // leaves, and the messages of UTF-8 errors. The library's public byte reader, TJSONByteReader,
-// must give the same bytes as the reference cursor.
+// must give the same bytes as the reference cursor. On the same inputs the located diagnosis must
+// refuse exactly what they refuse, at the offset where the reference fails (JsonParseError.cpp
+// names the two places where it points at the first byte it cannot accept instead).
+#include "json/JsonParseError.h"
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
 
@@ -17,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -432,6 +436,62 @@ int32_t RefParseWhole(TJSONObject* target, const TBytes& data, int32_t pos, bool
     return -r;
 }
 
+// How the reference reader ends on a root: the offset of its failure, the UTF-8 message it
+// raised, or neither when it takes the input. The read result -1 of a number cut after its minus
+// sign is kept as offset 1.
+struct RefRootEnd {
+    std::optional<int32_t> offset;
+    std::string utf8Error;
+};
+
+RefRootEnd RefRootFailure(const TBytes& data, int32_t offset, int32_t end, bool utf8) {
+    RefRootEnd out;
+    if (offset < 0 || end < offset || static_cast<size_t>(end) > data.size()) return out;
+    try {
+        TJSONArray holder;
+        RefCursor c(data, offset, end, utf8);
+        RefSkipWhitespace(c);
+        const int32_t r = RefValue(c, &holder, false, 0);
+        if (r <= 0) {
+            out.offset = -r;
+            return out;
+        }
+        RefSkipWhitespace(c);
+        if (!c.Empty()) out.offset = c.Success(); // the first byte after the value
+    } catch (const EJSONException& e) {
+        out.utf8Error = e.what();
+    }
+    return out;
+}
+
+// The diagnosis of the same input refuses what the reference refuses, where it fails: at the
+// same offset, or at the first byte of a non-ASCII character the reference has passed, or at the
+// end of the input where the reference answers -1.
+bool DiagnosisAgrees(const TBytes& data, int32_t offset, int32_t end, bool utf8) {
+    const RefRootEnd ref = RefRootFailure(data, offset, end, utf8);
+    const TJSONParseError e = DiagnoseJSONText(data, offset, end, utf8);
+    const std::string input(data.begin(), data.end());
+    if (!ref.utf8Error.empty()) {
+        EXPECT_EQ(e.Code, TJSONParseErrorCode::MalformedUtf8) << input;
+        EXPECT_EQ(e.Reason, ref.utf8Error) << input;
+        return e.Reason == ref.utf8Error;
+    }
+    if (!ref.offset) {
+        EXPECT_FALSE(e.Failed()) << e.Reason << " at " << e.Offset << ", input: " << input;
+        return !e.Failed();
+    }
+    bool same = e.Offset == *ref.offset;
+    if (!same && utf8 && e.Offset >= 0 && e.Offset < end && data[static_cast<size_t>(e.Offset)] >= 0x80) {
+        const uint8_t lead = data[static_cast<size_t>(e.Offset)];
+        const int32_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        same = e.Offset + length == *ref.offset;
+    }
+    if (!same && *ref.offset == 1) same = e.Code == TJSONParseErrorCode::UnexpectedEnd && e.Offset == end;
+    EXPECT_TRUE(same) << "diagnosis at " << e.Offset << " (" << e.Reason << "), reference at " << *ref.offset
+                      << ", utf8 " << utf8 << ", input: " << input;
+    return same;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Comparing outcomes
 // ---------------------------------------------------------------------------------------------
@@ -564,7 +624,8 @@ bool Agree(const TBytes& data, const Reading& r) {
     const Outcome whole = ReadObject(data, r, true, false), refWhole = ReadObject(data, r, true, true);
     EXPECT_EQ(whole, refWhole) << "Parse to the end, offset " << r.offset
                                << ", input: " << std::string(data.begin(), data.end());
-    return bytes == refBytes && root == refRoot && filled == refFilled && whole == refWhole;
+    const bool located = DiagnosisAgrees(data, r.offset, r.end, r.utf8);
+    return bytes == refBytes && root == refRoot && filled == refFilled && whole == refWhole && located;
 }
 
 bool AgreeOn(const std::string& input, bool utf8 = true) {

@@ -57,6 +57,17 @@ TEST(Memo, TextIsKeptCodeUnitForCodeUnit) {
     EXPECT_EQ(memo.Text(), odd);
 }
 
+TEST(Memo, TheCaretIsPlacedWithinTheTextAndEachPlacementCounts) {
+    TMemo memo;
+    memo.SetText(u"ab\r\ncd");
+    const uint32_t before = memo.CaretPlacements();
+    for (const auto& [asked, placed] : {std::pair{4, 4}, {-3, 0}, {99, 6}, {4, 4}}) {
+        memo.SetCaretPosition(asked);
+        EXPECT_EQ(memo.CaretPosition(), placed) << asked;
+    }
+    EXPECT_EQ(memo.CaretPlacements(), before + 4);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Alignment
 // ---------------------------------------------------------------------------------------------

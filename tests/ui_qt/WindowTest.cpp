@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
@@ -126,6 +127,25 @@ private slots:
         edit1->clear();
         QTest::keyClicks(edit1, "42");
         QCOMPARE(Form1->Edit1->Text(), std::u16string(u"42"));
+    }
+
+    void textThatIsNoJsonIsLocatedAndTheCursorGoesThere() {
+        auto* memo1 = Widget<QPlainTextEdit>("Memo1");
+        // Enough lines that the failing one lies below the memo's view; CR LF in the model is one
+        // line feed on the screen.
+        std::u16string text = u"[\r\n";
+        for (int i = 0; i < 60; ++i) text += u"  \"\u5F20\u4E09\",\r\n";
+        text += u"  \"x\" \"y\"]";
+        Form1->Memo1->SetText(text);
+        memo1->moveCursor(QTextCursor::Start);
+        QCOMPARE(
+            ClickAndCloseBoxes(Widget<QPushButton>("Button2")),
+            QStringList{"error: line 62, column 7: expected ',' or ']' after an array element, found '\"'"});
+        const QString shown = memo1->toPlainText();
+        QCOMPARE(memo1->textCursor().position(), shown.lastIndexOf(QChar(u'"'), shown.size() - 3));
+        QCOMPARE(memo1->textCursor().blockNumber(), 61);
+        QVERIFY(memo1->viewport()->rect().contains(memo1->cursorRect()));
+        QCOMPARE(Form1->Memo1->Text(), text);
     }
 
     void messageBoxesAndTheErrorReportAreModalBoxes() {

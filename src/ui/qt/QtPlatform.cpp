@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSyntaxHighlighter>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTranslator>
 
@@ -217,18 +218,35 @@ protected:
     void SyncOwn() override {
         edit()->setLineWrapMode(FMemo.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         // Writing the same text again would move the user's cursor for nothing.
-        if (FShowing && FShown == FMemo.Text()) return;
-        FUpdating = true;
-        edit()->setPlainText(DisplayLines(FMemo.Text()));
-        FUpdating = false;
-        FShown = FMemo.Text();
-        FShowing = true;
+        if (!FShowing || FShown != FMemo.Text()) {
+            FUpdating = true;
+            edit()->setPlainText(DisplayLines(FMemo.Text()));
+            FUpdating = false;
+            FShown = FMemo.Text();
+            FShowing = true;
+        }
+        if (FPlacements != FMemo.CaretPlacements()) {
+            FPlacements = FMemo.CaretPlacements();
+            // The shown text has one line feed where the model may hold CR LF.
+            const StringView text = FMemo.Text();
+            const auto index = static_cast<size_t>(FMemo.CaretPosition());
+            qsizetype shown = 0;
+            for (size_t i = 0; i < index && i < text.size(); ++i)
+                if (!(text[i] == u'\n' && i > 0 && text[i - 1] == u'\r')) ++shown;
+            QTextCursor cursor = edit()->textCursor();
+            cursor.setPosition(
+                static_cast<int>(std::min<qsizetype>(shown, edit()->document()->characterCount() - 1)));
+            edit()->setTextCursor(cursor);
+            edit()->ensureCursorVisible();
+            edit()->setFocus(Qt::OtherFocusReason);
+        }
     }
 
 private:
     QPlainTextEdit* edit() const { return static_cast<QPlainTextEdit*>(FWidget); }
     TMemo& FMemo;
     String FShown;
+    uint32_t FPlacements = 0;
     bool FShowing = false;
     bool FUpdating = false;
 };
