@@ -79,7 +79,8 @@ function(jp_install_rules)
 
   # The dataset layer and the dataset-JSON converter, static archives with their headers, which
   # the dataset examples build against: JsonPrimer::data (with the converter) and json-primer-data.pc.
-  # A set of their own, since they need SQLite and unixODBC where the JSON library needs nothing.
+  # A set of their own, since they need SQLite, unixODBC and libmdb where the JSON library needs
+  # nothing.
   install(TARGETS data interchange EXPORT JsonPrimerDataTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/data ${PROJECT_SOURCE_DIR}/src/interchange

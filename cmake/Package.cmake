@@ -30,7 +30,8 @@ set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME json-primer)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS json-primer-window)
-# Access database files are read through this ODBC driver; SQLite files need nothing more.
+# Access files are read through libmdb (a library dependency); the MDB Tools ODBC driver serves
+# odbc: connection strings that name it.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS odbc-mdbtools)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "teaching program for JSON, and its JSON library
  json-primer shows how to work with a JSON document library: it parses a document and walks it,
@@ -56,7 +57,7 @@ set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "JSON library of json-primer - developm
  JsonPrimer and the pkg-config file json-primer.pc. Also the dataset layer and its conversion
  to and from JSON (json-primer-data.pc), which the dataset example programs build against.")
 # json-primer-data.pc requires the pkg-config files of SQLite and unixODBC.
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsqlite3-dev, unixodbc-dev")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsqlite3-dev, unixodbc-dev, mdbtools-dev")
 
 include(CPack)
 cpack_add_component(Runtime DISPLAY_NAME "Program")

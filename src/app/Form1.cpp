@@ -6,8 +6,12 @@
 #include "app/MemoDiagnosis.h"
 #include "app/ScreenTexts.h"
 #include "app/Settings.h"
+#include "json/JsonParseError.h"
+#include "rtl/Format.h"
 #include "rtl/Strings.h"
+#include "rtl/Utf8.h"
 #include "ui/Application.h"
+#include "web/HttpClient.h"
 #include "web/SampleService.h"
 #include "web/Url.h"
 
@@ -170,30 +174,63 @@ String TForm1::WebQueryBaseURL(const String& Host) {
     return web::HostBaseURL(Host);
 }
 
-String TForm1::FetchAnswer(const String& URL, rtl::StringView Secret) {
+String TForm1::FetchAnswer(const String& URL, rtl::StringView Secret, rtl::StringView SentSecret) {
     Http1->SetConnectTimeout(WebQuerySettings.ConnectTimeoutSeconds);
     Http1->SetTimeout(WebQuerySettings.TimeoutSeconds);
     try {
-        return Http1->Get(URL);
+        try {
+            return Http1->Get(URL);
+        } catch (const web::EHTTPException& e) {
+            // The client's own messages name no query value, but a server may echo one back.
+            if (!SentSecret.empty() && SentSecret != Secret) e.RaiseRedacted(SentSecret);
+            throw;
+        }
     } catch (const web::EHTTPException& e) {
-        // The client's own messages name no query value, but a server may echo one back.
         if (!Secret.empty()) e.RaiseRedacted(Secret);
         throw;
     }
 }
 
+namespace {
+
+// Text with a secret masked, as it is and as it was sent.
+String Masked(rtl::StringView Text, rtl::StringView Secret, rtl::StringView SentSecret) {
+    if (Secret.empty()) return String(Text);
+    String t =
+        SentSecret.empty() || SentSecret == Secret ? String(Text) : web::RedactSecret(Text, SentSecret);
+    return web::RedactSecret(t, Secret);
+}
+
+// Raises the error for an answer of URL that is no JSON text, with where and why it breaks when
+// it is not empty; the texts show no secret.
+[[noreturn]] void RaiseNotJSON(const String& URL, const String& Answer, rtl::StringView Secret = {},
+                               rtl::StringView SentSecret = {}) {
+    const String origin = web::URLOrigin(URL);
+    const json::TJSONParseError error = json::DiagnoseJSONText(rtl::Utf8Encode(Answer));
+    if (rtl::Trim(Answer).empty() || !error.Failed())
+        throw web::EHTTPException(rtl::Format(texts::AnswerNotJSON, {origin}));
+    throw web::EHTTPException(
+        Masked(rtl::Format(texts::AnswerNotJSONBecause, {origin, rtl::Utf8Decode(error.Describe())}), Secret,
+               SentSecret));
+}
+
+} // namespace
+
 void TForm1::Button8Click(ui::TControl* /*Sender*/) {
     String answer;
+    // The address is encoded so that a setting can never add a parameter to the query.
+    const String url =
+        ip_location::RequestURL(WebQueryBaseURL(WebQuerySettings.IpLocationHost),
+                                web::PercentEncodeUnreserved(WebQuerySettings.IpLocationAddress));
     {
         const ui::TBusyCursor busy;
-        // The address is encoded so that a setting can never add a parameter to the query.
-        answer = FetchAnswer(
-            ip_location::RequestURL(WebQueryBaseURL(WebQuerySettings.IpLocationHost),
-                                    web::PercentEncodeUnreserved(WebQuerySettings.IpLocationAddress)));
+        answer = FetchAnswer(url);
     }
     Memo1->SetText(answer);
     const ip_location::TShown shown = ip_location::ReadAnswer(Memo1->Text());
-    if (shown.Document) Memo1->SetText(*shown.Document);
+    // JSON that is no object has raised the checked cast's error: no document means no JSON.
+    if (!shown.Document) RaiseNotJSON(url, answer);
+    Memo1->SetText(*shown.Document);
     // Without a location Memo2 keeps what it showed.
     if (!shown.Location) return;
     Memo2->Lines()->Clear();
@@ -204,33 +241,53 @@ void TForm1::Button4Click(ui::TControl* /*Sender*/) {
     ui::TMemoLines& out = *Memo2->Lines();
     out.Clear();
     const String& key = WebQuerySettings.WeatherAccessKey;
+    // The key is encoded, so that all of it is sent (a '#' would end the URL, a '&' begin another
+    // parameter); it is masked, as it is and as it was sent, in every text shown, the memos
+    // included, since a service may echo it.
+    const String sentKey = web::PercentEncodeUnreserved(key);
+    const String url =
+        weather_query::RequestURL(WebQueryBaseURL(WebQuerySettings.WeatherHost),
+                                  web::PercentEncodeQueryValue(weather_query::City, u"="), sentKey);
+    struct TMaskMemos {
+        TForm1& Form;
+        const String& Key;
+        const String& SentKey;
+        ~TMaskMemos() {
+            try {
+                for (ui::TMemo* memo : {Form.Memo1, Form.Memo2}) {
+                    const String masked = Masked(memo->Text(), Key, SentKey);
+                    if (masked != memo->Text()) memo->SetText(masked);
+                }
+            } catch (...) { // out of memory: the memos are cleared rather than left unmasked
+                Form.Memo1->Clear();
+                Form.Memo2->Clear();
+            }
+        }
+    } const mask{*this, key, sentKey};
     String answer;
     {
         const ui::TBusyCursor busy;
-        answer = FetchAnswer(
-            weather_query::RequestURL(WebQueryBaseURL(WebQuerySettings.WeatherHost),
-                                      web::PercentEncodeQueryValue(weather_query::City, u"="), key),
-            key);
+        answer = FetchAnswer(url, key, sentKey);
     }
-    if (answer.empty()) return;
     const weather_query::TShown shown = weather_query::ReadAnswer(answer);
-    if (shown.Document) Memo1->SetText(*shown.Document);
+    if (!shown.Document) RaiseNotJSON(url, answer, key, sentKey);
+    Memo1->SetText(*shown.Document);
     for (const String& line : shown.Lines) out.Add(line);
 }
 
 void TForm1::Button6Click(ui::TControl* /*Sender*/) {
     Memo2->Lines()->Clear();
     String answer;
+    // The number is what the user typed: encoded, it can never add a parameter to the query.
+    const String url = parcel_tracking::RequestURL(WebQueryBaseURL(WebQuerySettings.ParcelTrackingHost),
+                                                   web::PercentEncodeUnreserved(rtl::Trim(Edit1->Text())));
     {
         const ui::TBusyCursor busy;
-        // The number is what the user typed: encoded, it can never add a parameter to the query.
-        answer =
-            FetchAnswer(parcel_tracking::RequestURL(WebQueryBaseURL(WebQuerySettings.ParcelTrackingHost),
-                                                    web::PercentEncodeUnreserved(rtl::Trim(Edit1->Text()))));
+        answer = FetchAnswer(url);
     }
-    if (answer.empty()) return;
     const parcel_tracking::TShown shown = parcel_tracking::ReadAnswer(answer);
-    if (shown.Document) Memo1->SetText(*shown.Document);
+    if (!shown.Document) RaiseNotJSON(url, answer);
+    Memo1->SetText(*shown.Document);
     if (shown.Events) Memo2->SetText(*shown.Events);
 }
 

@@ -73,8 +73,10 @@ private:
     void BuildLayout();
     // Host as the start of a URL; the sample service (started now if need be) when it is empty.
     static rtl::String WebQueryBaseURL(const rtl::String& Host);
-    // Http1's GET of URL with the busy cursor shown; an error raised names no Secret.
-    rtl::String FetchAnswer(const rtl::String& URL, rtl::StringView Secret = {});
+    // Http1's GET of URL with the busy cursor shown; an error raised names no Secret, neither as
+    // it is nor as it was sent (SentSecret).
+    rtl::String FetchAnswer(const rtl::String& URL, rtl::StringView Secret = {},
+                            rtl::StringView SentSecret = {});
 };
 
 // The main screen, made at start-up (see Project1.h).

@@ -40,6 +40,9 @@ inline constexpr const char16_t* Http1UserAgent = u"Mozilla/3.0 (compatible; JSO
 
 // The requests and the reading of the answers are in examples/ip_location.cpp, weather_query.cpp
 // and parcel_tracking.cpp.
+// A web answer that is no JSON text: the answering origin, and where and why the text breaks.
+inline constexpr const char16_t* AnswerNotJSON = u"The answer from %s is not JSON";
+inline constexpr const char16_t* AnswerNotJSONBecause = u"The answer from %s is not JSON: %s";
 
 // ---------------------------------------------------------------------------------------------
 // Form2, the dataset screen

@@ -5,6 +5,8 @@
 #include "app/CliIo.h"
 #include "rtl/Utf8.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -13,6 +15,7 @@ namespace app {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
+constexpr off_t kMaxSettingsFile = 1 << 20;
 
 std::string_view TrimBlanks(std::string_view s) {
     const size_t first = s.find_first_not_of(kBlanks);
@@ -122,35 +125,73 @@ std::string SettingsFilePath() { return FindSettingsFile().Path; }
 
 void ReadSettingsText(TSettings& Settings, std::string_view Text, const std::string& Source) {
     if (Text.substr(0, 3) == "\xEF\xBB\xBF") Text.remove_prefix(3); // a byte order mark
+    // A Windows "Unicode" save is UTF-16: said as such rather than read as odd names.
+    if (Text.substr(0, 2) == "\xFF\xFE" || Text.substr(0, 2) == "\xFE\xFF" ||
+        Text.find('\0') != std::string_view::npos)
+        Fail(Source, "the file is UTF-16 (or holds NUL bytes); save it as UTF-8");
     size_t firstLine[std::size(kSettingInfos)] = {};
     size_t lineNumber = 0;
     while (!Text.empty()) {
-        const size_t end = Text.find('\n');
+        // A line ends at LF, CR LF or a lone CR.
+        const size_t end = Text.find_first_of("\r\n");
         const std::string_view raw = Text.substr(0, end);
-        Text.remove_prefix(end == std::string_view::npos ? Text.size() : end + 1);
+        size_t next = end == std::string_view::npos ? Text.size() : end + 1;
+        if (end != std::string_view::npos && Text[end] == '\r' && next < Text.size() && Text[next] == '\n')
+            ++next;
+        Text.remove_prefix(next);
         ++lineNumber;
         const std::string where = Source + ":" + std::to_string(lineNumber);
         const std::string_view line = TrimBlanks(raw);
         if (line.empty() || line[0] == '#' || line[0] == ';') continue;
-        // The line itself is never quoted back: it may hold the access key.
+        // The line itself is never quoted back: it may hold the access key. An error names the
+        // setting and the line, never a value.
         if (line[0] == '[') Fail(where, "sections are not used; write NAME = VALUE lines only");
         const size_t eq = line.find('=');
         const std::string_view name =
             eq == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(0, eq));
         if (name.empty()) Fail(where, "not a NAME = VALUE line");
         const std::u16string name16 = rtl::Utf8Decode(name);
+        if (FindSetting(name16) == nullptr) {
+            // Names are words of ASCII letters; anything else may be a misplaced value.
+            const bool word = name.size() <= 40 &&
+                              name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                     "abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
+            if (!word) Fail(where, "unknown setting (the name is not shown: it is no word of letters)");
+        }
         const TSettingInfo& info = Known(name16, where);
         size_t& first = firstLine[IndexOf(&info)];
         if (first != 0)
             Fail(where, Quoted(info.Name) + " is set twice (first on line " + std::to_string(first) + ")");
         first = lineNumber;
-        Settings.Set(name16, rtl::Utf8Decode(TrimBlanks(line.substr(eq + 1))), where);
+        // Bytes that are no UTF-8 (a file name) are kept as they are.
+        const std::u16string value = rtl::Utf8DecodeBytes(TrimBlanks(line.substr(eq + 1)));
+        if (info.Kind == TSettingKind::Seconds && ParseSeconds(value) < 0)
+            Fail(where,
+                 rtl::Utf8Encode(info.Name) + " must be a whole number of seconds from 1 to 2147483647");
+        Settings.Set(name16, value, where);
     }
 }
+
+namespace {
+TSettings ApplyOverrides(TSettings& settings, std::span<const std::string> Overrides);
+} // namespace
 
 TSettings LoadSettings(std::span<const std::string> Overrides) {
     TSettings settings;
     const TSettingsFile file = FindSettingsFile();
+    // A settings file is a regular file of at most 1 MiB: a FIFO or a device is refused before
+    // anything waits on it. /dev/null alone stands for no settings at all.
+    struct stat st {};
+    if (file.Path == "/dev/null") return ApplyOverrides(settings, Overrides);
+    if (!file.Path.empty() && ::stat(file.Path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            Fail("settings file", file.Path +
+                                      (S_ISDIR(st.st_mode)    ? " is a directory"
+                                       : S_ISFIFO(st.st_mode) ? " is a named pipe (FIFO)"
+                                                              : " is a device or socket") +
+                                      ", not a regular file");
+        if (st.st_size > kMaxSettingsFile) Fail("settings file", file.Path + " is larger than 1 MiB");
+    }
     if (!file.Path.empty()) {
         TInputError error;
         // "-" would mean standard input to ReadInput; here it is a file of that name.
@@ -166,16 +207,24 @@ TSettings LoadSettings(std::span<const std::string> Overrides) {
             if (!absent || file.Named) Fail("settings file", file.Path + ": " + error.Message);
         }
     }
+    return ApplyOverrides(settings, Overrides);
+}
+
+namespace {
+
+TSettings ApplyOverrides(TSettings& settings, std::span<const std::string> Overrides) {
     for (const std::string& arg : Overrides) {
         const size_t eq = arg.find('=');
         // Without its equals sign the argument is not echoed: it could be the access key.
         if (eq == std::string::npos || eq == 0) Fail("--set", "takes NAME=VALUE");
         const std::string_view name(arg.data(), eq);
-        settings.Set(rtl::Utf8Decode(name), rtl::Utf8Decode(std::string_view(arg).substr(eq + 1)),
+        settings.Set(rtl::Utf8Decode(name), rtl::Utf8DecodeBytes(std::string_view(arg).substr(eq + 1)),
                      "--set " + std::string(name));
     }
     return settings;
 }
+
+} // namespace
 
 const TSettings& Settings() { return gSettings; }
 

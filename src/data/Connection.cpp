@@ -91,14 +91,7 @@ void TConnection::SetConnected(bool Value) {
     if (database.empty()) throw EDatabaseError(SNoDatabase);
     switch (BackEndFor(database)) {
     case TBackEnd::Odbc: FDriver = detail::OpenOdbc(database.substr(kOdbcPrefix.size())); break;
-    case TBackEnd::AccessFile: {
-        // The driver's own message for a missing file does not reach the caller in every case.
-        struct stat st {};
-        if (::stat(rtl::Utf8Encode(database).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            throw EDatabaseError(rtl::Format(SDatabaseMissing, {database}));
-        FDriver = detail::OpenOdbc(String(u"DRIVER={") + MdbDriverName + u"};DBQ=" + database);
-        break;
-    }
+    case TBackEnd::AccessFile: FDriver = detail::OpenMdb(database); break;
     case TBackEnd::SQLite: FDriver = detail::OpenSqlite(database); break;
     }
 }

@@ -1,7 +1,7 @@
 // TConnection: the connection to a database, by its parameters, with an event run before every
 // connect. The parameter Database chooses the back end:
 //   odbc:CONNECTION-STRING   any ODBC source through unixODBC (a DSN, a driver's own string)
-//   PATH.mdb / PATH.accdb    an Access file through the MDB Tools ODBC driver
+//   PATH.mdb / PATH.accdb    an Access file read directly through libmdb (MDB Tools)
 //   any other PATH           an SQLite file, opened read-only and never created
 #pragma once
 
@@ -46,10 +46,8 @@ using TNotifyEvent = std::function<void(rtl::TObject* Sender)>;
 class TConnection : public rtl::TObject {
 public:
     enum class TBackEnd : uint8_t { SQLite, Odbc, AccessFile };
-    // The back end the Database parameter chooses, and the ODBC connection string for it.
+    // The back end the Database parameter chooses.
     static TBackEnd BackEndFor(StringView Database);
-    // The MDB Tools driver's name as registered with the ODBC driver manager.
-    static constexpr const char16_t* MdbDriverName = u"MDBTools";
 
     TConnection();
     ~TConnection() override;

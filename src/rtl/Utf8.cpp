@@ -94,4 +94,75 @@ String Utf8Decode(std::string_view in) {
     return out;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of s, or 0.
+size_t WellFormedLength(std::string_view s) noexcept {
+    const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    if (c < 0x80) return 1;
+    size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (s.size() < n || b(1) < low || b(1) > high) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+    return n;
+}
+
+bool IsEscapedByte(StringView s, size_t i) noexcept {
+    if (s[i] < 0xDC80 || s[i] > 0xDCFF) return false;
+    return i == 0 || s[i - 1] < 0xD800 || s[i - 1] > 0xDBFF; // not the second half of a pair
+}
+
+} // namespace
+
+String Utf8DecodeBytes(std::string_view s) {
+    String out;
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t run = i;
+        while (run < s.size()) {
+            const size_t n = WellFormedLength(s.substr(run));
+            if (n == 0) break;
+            run += n;
+        }
+        out += Utf8Decode(s.substr(i, run - i));
+        if (run < s.size()) {
+            out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(s[run]));
+            ++run;
+        }
+        i = run;
+    }
+    return out;
+}
+
+std::string Utf8EncodeBytes(StringView s) {
+    std::string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t run = i;
+        while (run < s.size() && !IsEscapedByte(s, run)) ++run;
+        out += Utf8Encode(s.substr(i, run - i));
+        if (run < s.size()) {
+            out += static_cast<char>(s[run] - 0xDC00);
+            ++run;
+        }
+        i = run;
+    }
+    return out;
+}
+
 } // namespace rtl

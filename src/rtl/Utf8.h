@@ -93,4 +93,11 @@ inline String Utf8Decode(const TBytes& b) {
     return Utf8Decode(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
+// Bytes that need not be UTF-8, such as a file name, kept whole: well-formed UTF-8 is decoded,
+// and each byte of anything else becomes the lone surrogate U+DC00 + byte (U+DC80 to U+DCFF).
+String Utf8DecodeBytes(std::string_view s);
+// Back to the same bytes: each lone surrogate U+DC80 to U+DCFF is its byte again; the rest as
+// Utf8Encode gives it.
+std::string Utf8EncodeBytes(StringView s);
+
 } // namespace rtl

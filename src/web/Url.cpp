@@ -73,8 +73,20 @@ String URLOrigin(StringView url) {
     const size_t end = std::min(url.find_first_of(u"/?#", start), url.size());
     // User name and password stay out of messages too.
     const size_t at = url.substr(start, end - start).rfind(u'@');
-    if (at == StringView::npos) return String(url.substr(0, end));
-    return String(url.substr(0, start)) + String(url.substr(start + at + 1, end - start - at - 1));
+    if (at != StringView::npos)
+        return String(url.substr(0, start)) + String(url.substr(start + at + 1, end - start - at - 1));
+    // A password holding '/', '?' or '#' ends the authority early ("user:pa/ss@host"): what then
+    // follows the ':' is no port. The host is after the last '@', or, without one, before the ':'.
+    const StringView authority = url.substr(start, end - start);
+    const size_t close = authority.find(u']');
+    const size_t colon = authority.find(u':', close == StringView::npos ? 0 : close);
+    if (colon == StringView::npos ||
+        authority.substr(colon + 1).find_first_not_of(u"0123456789") == StringView::npos)
+        return String(url.substr(0, end));
+    const size_t lastAt = url.rfind(u'@');
+    if (lastAt == StringView::npos || lastAt < end) return String(url.substr(0, start + colon));
+    const size_t hostEnd = std::min(url.find_first_of(u"/?#", lastAt + 1), url.size());
+    return String(url.substr(0, start)) + String(url.substr(lastAt + 1, hostEnd - lastAt - 1));
 }
 
 } // namespace web

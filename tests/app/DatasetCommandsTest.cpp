@@ -173,6 +173,12 @@ TEST_F(DatasetCommands, Table2JsonReadsAnAccessFile) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind(R"([{"IsStru":1,"OrderID":"I","CustomerID":"S5",)", 0), 0u) << r.out.substr(0, 80);
     EXPECT_NE(r.out.find(R"({"OrderID":"10330","CustomerID":"LILAS","EmployeeID":"3",)"), std::string::npos);
+    // A file name that is no UTF-8 reaches the file as the same bytes.
+    const std::filesystem::path latin1 = dir / std::filesystem::path("nwind\xE9.mdb");
+    std::filesystem::copy_file(mdb, latin1);
+    r = RunJsonPrimer({"table2json", "--set", "Database=" + latin1.string(), "--table", "Shippers"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Federal Shipping"), std::string::npos);
 }
 
 // =============================================================================================

@@ -82,14 +82,23 @@ TEST(Settings, TheFileLineByLine) {
         {"Colour = red", u"", u"", "1: unknown setting 'Colour'"},
         {"weatherhost = x", u"", u"", "1: unknown setting 'weatherhost' (did you mean 'WeatherHost'?)"},
         {"Database = a\n#\nDatabase = b", u"", u"", "3: 'Database' is set twice (first on line 1)"},
+        // A lone CR ends a line too; an error names the line and never quotes a value.
+        {"Database = a\rWeatherHost = h\r\rColour = x\rWeatherAccessKey = k", u"", u"",
+         "4: unknown setting 'Colour'"},
+        {"Database = a\rHttpTimeout = 5\r", u"HttpTimeout", u"5", ""},
+        {"Database = a\r\nKEY0123abc = s", u"", u"",
+         "2: unknown setting (the name is not shown: it is no word of letters)"},
+        {"\xFF\xFE"
+         "D",
+         u"", u"", " the file is UTF-16 (or holds NUL bytes); save it as UTF-8"},
         {"HttpTimeout = 0", u"", u"",
-         "1: HttpTimeout must be a whole number of seconds from 1 to 2147483647, not '0'"},
+         "1: HttpTimeout must be a whole number of seconds from 1 to 2147483647"},
         {"HttpConnectTimeout=1.5", u"", u"",
-         "1: HttpConnectTimeout must be a whole number of seconds from 1 to 2147483647, not '1.5'"},
+         "1: HttpConnectTimeout must be a whole number of seconds from 1 to 2147483647"},
         {"HttpTimeout = -3", u"", u"",
-         "1: HttpTimeout must be a whole number of seconds from 1 to 2147483647, not '-3'"},
+         "1: HttpTimeout must be a whole number of seconds from 1 to 2147483647"},
         {"HttpTimeout = 2147483648", u"", u"",
-         "1: HttpTimeout must be a whole number of seconds from 1 to 2147483647, not '2147483648'"},
+         "1: HttpTimeout must be a whole number of seconds from 1 to 2147483647"},
     };
     for (const auto& c : cases) {
         TSettings s;
@@ -186,6 +195,32 @@ TEST(Settings, WhereTheFileIsAndWhatOverridesIt) {
     for (const char* sub :
          {"/xdg/json-primer", "/xdg", "/home/.config/json-primer", "/home/.config", "/home", ""})
         rmdir((dir + sub).c_str());
+}
+
+} // namespace
+
+namespace {
+
+// A settings file named on purpose must be a regular file of at most 1 MiB; nothing waits on a
+// FIFO or reads a device. /dev/null stands for no settings.
+TEST(Settings, OnlyARegularFileIsRead) {
+    const std::string fifo = TempFile("", ".fifo");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = TempFile(std::string((1 << 20) + 1, '#'), ".ini");
+    const std::pair<std::string, std::string> cases[] = {
+        {fifo, "settings file: " + fifo + " is a named pipe (FIFO), not a regular file"},
+        {"/dev/zero", "settings file: /dev/zero is a device or socket, not a regular file"},
+        {big, "settings file: " + big + " is larger than 1 MiB"},
+    };
+    for (const auto& [path, error] : cases) {
+        const TEnvironment env{{"JSON_PRIMER_SETTINGS", path}};
+        EXPECT_EQ(ErrorOf([] { LoadSettings({}); }), error);
+    }
+    const TEnvironment env{{"JSON_PRIMER_SETTINGS", "/dev/null"}};
+    EXPECT_EQ(LoadSettings(std::vector<std::string>{"HttpTimeout=4"}).Seconds(u"HttpTimeout"), 4);
+    std::remove(fifo.c_str());
+    std::remove(big.c_str());
 }
 
 } // namespace

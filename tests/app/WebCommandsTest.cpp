@@ -172,6 +172,19 @@ TEST(WebCommands, HostsAddressAndKeyFromTheSettingsReachTheRequests) {
     }
 }
 
+// A 200 answer that is no JSON ends run with the error and status 1, whatever the body.
+TEST(WebCommands, AnAnswerThatIsNoJsonIsAnError) {
+    testweb::TLoopbackServer server;
+    for (const std::string& body :
+         {std::string("<html>busy</html>"), std::string(), std::string(1000, '[')}) {
+        server.Reply(200, body);
+        const TRunResult r = RunJsonPrimer({"run", "parcel", "--set", "ParcelTrackingHost=" + server.Url()});
+        EXPECT_EQ(r.status, 1) << body.substr(0, 10);
+        EXPECT_NE(r.out.find("[error]\nThe answer from " + server.Url() + " is not JSON"), std::string::npos)
+            << r.out;
+    }
+}
+
 #ifdef JP_WITH_GUI
 TEST(WebCommands, AScreenshotsClickReadsTheSettingsToo) {
     testweb::TLoopbackServer server;

@@ -6,6 +6,7 @@
 #include "rtl/Utf8.h"
 #include "ui/Headless.h"
 #include "web/LoopbackServer.h"
+#include "web/Url.h"
 
 #include <gtest/gtest.h>
 
@@ -122,15 +123,29 @@ TEST_F(WebQueries, IpLocationFailureAfterSuccessKeepsTheEntry) {
     EXPECT_EQ(Form1->Memo1->Text(), u"{\"code\":1,\"data\":\"invalid ip.\"}");
 }
 
-TEST_F(WebQueries, IpLocationAnswersThatAreNoObjectLeaveTheAnswerAsItCame) {
-    for (const char* answer : {"", "not json", "{\"code\":0,}"}) {
+// An answer that is no JSON text is an error naming who answered, with where and why the text
+// breaks when there is text; one that is JSON but no object ends the query as a failed cast.
+TEST_F(WebQueries, IpLocationAnswersThatAreNoJsonAreErrors) {
+    const String from = u"The answer from " + server.Url16() + u" is not JSON";
+    const std::pair<const char*, String> cases[] = {
+        {"", from},
+        {"not json", from + u": line 1, column 1: "},
+        {"{\"code\":0,}", from + u": line 1, column 11: expected a member name in double quotes, found '}'"},
+        {"<html><body>busy</body></html>", from + u": line 1, column 1: "},
+        {std::string(600, '[').c_str(), from + u": line 1, column "},
+    };
+    for (const auto& [answer, error] : cases) {
+        platform.ClearEvents();
         Form1->Memo2->SetText(u"earlier");
         Answer(answer);
         Form1->Button8->Click();
+        ASSERT_EQ(Events().size(), 1u) << answer;
+        EXPECT_EQ(Events()[0].Kind, Kind::Error);
+        EXPECT_EQ(Events()[0].Text.substr(0, error.size()), error) << rtl::Utf8Encode(Events()[0].Text);
         EXPECT_EQ(Form1->Memo1->Text(), rtl::Utf8Decode(answer));
         EXPECT_EQ(Form1->Memo2->Text(), u"earlier");
     }
-    EXPECT_TRUE(Events().empty());
+    platform.ClearEvents();
     Answer(" [1, 2] ");
     Form1->Button8->Click();
     EXPECT_EQ(Events(), ErrorOnly(u"Invalid class typecast"));
@@ -221,19 +236,60 @@ TEST_F(WebQueries, WeatherSuccessTestAndTheShapesOfResults) {
     EXPECT_TRUE(Events().empty());
 }
 
-TEST_F(WebQueries, WeatherAnswersThatAreNoObjectLeaveMemo1) {
-    for (const char* answer : {"", "<html>busy</html>", " "}) {
+TEST_F(WebQueries, WeatherAnswersThatAreNoJsonAreErrorsAndLeaveMemo1) {
+    const String from = u"The answer from " + server.Url16() + u" is not JSON";
+    const std::pair<const char*, String> cases[] = {
+        {"", from},
+        {" ", from},
+        {"<html>busy</html>", from + u": line 1, column 1: "},
+        // Broken text echoing the key: the reason shows the mask.
+        {"{\"error\":0,\"key\":\"AbCdEfGhIjKlMnOpQrStUv12\" x", from + u": line 1, column "},
+    };
+    for (const auto& [answer, error] : cases) {
+        platform.ClearEvents();
         Form1->Memo2->SetText(u"earlier");
         Answer(answer);
         Form1->Button4->Click();
+        ASSERT_EQ(Events().size(), 1u) << answer;
+        EXPECT_EQ(Events()[0].Text.substr(0, error.size()), error) << rtl::Utf8Encode(Events()[0].Text);
+        EXPECT_EQ(Events()[0].Text.find(kKey), String::npos);
         EXPECT_EQ(Form1->Memo2->Text(), u"");
         EXPECT_EQ(Form1->Memo1->Text().substr(0, 4), u"{\n  ");
     }
-    EXPECT_TRUE(Events().empty());
+    platform.ClearEvents();
     Answer("\"text\"");
     Form1->Button4->Click();
     EXPECT_EQ(Events(), ErrorOnly(u"Invalid class typecast"));
     EXPECT_EQ(Form1->Memo1->Text().substr(0, 4), u"{\n  ");
+}
+
+// A service that echoes the key, plainly or escaped, shows it nowhere: the memos hold the mask.
+// A key with '#' or '&' is sent whole, encoded, and masked as it was sent.
+TEST_F(WebQueries, WeatherKeyEchoedByTheServiceIsMasked) {
+    for (const String& key : {String(kKey), String(u"ab#cd&ef gh")}) {
+        Form1->WebQuerySettings.WeatherAccessKey = key;
+        server.Handle([](const httplib::Request& req, httplib::Response& res) {
+            const std::string ak = req.get_param_value("ak");
+            std::string escaped;
+            for (const char c : ak)
+                escaped += "\\u00" + std::string(1, "0123456789abcdef"[(c >> 4) & 15]) +
+                           std::string(1, "0123456789abcdef"[c & 15]);
+            res.set_content(R"({"error":0,"status":"key )" + ak + R"(","date":")" + escaped +
+                                R"(","target":")" + req.target + R"(","results":[{"currentCity":")" + ak +
+                                R"("}]})",
+                            "application/json");
+        });
+        platform.ClearEvents();
+        Form1->Button4->Click();
+        EXPECT_TRUE(Events().empty());
+        const String shown = Form1->Memo1->Text() + Form1->Memo2->Text();
+        EXPECT_EQ(shown.find(key), String::npos) << rtl::Utf8Encode(shown);
+        EXPECT_EQ(shown.find(web::PercentEncodeUnreserved(key)), String::npos) << rtl::Utf8Encode(shown);
+        EXPECT_NE(Form1->Memo2->Text().find(u"***"), String::npos);
+        EXPECT_NE(LastTarget().find("&ak=" + rtl::Utf8Encode(web::PercentEncodeUnreserved(key))),
+                  std::string::npos)
+            << LastTarget();
+    }
 }
 
 TEST_F(WebQueries, WeatherErrorsClearMemo2AndNeverShowTheKey) {
@@ -343,14 +399,19 @@ TEST_F(WebQueries, ParcelTrackingShowsEventsOnlyForOkWithADataArray) {
 }
 
 TEST_F(WebQueries, ParcelTrackingFailures) {
-    for (const char* answer : {"", "oops"}) {
+    const String from = u"The answer from " + server.Url16() + u" is not JSON";
+    for (const auto& [answer, error] :
+         {std::pair<const char*, String>{"", from}, {"oops", from + u": line 1"}}) {
+        platform.ClearEvents();
         Form1->Memo2->SetText(u"earlier");
         Answer(answer);
         Form1->Button6->Click();
+        ASSERT_EQ(Events().size(), 1u);
+        EXPECT_EQ(Events()[0].Text.substr(0, error.size()), error);
         EXPECT_EQ(Form1->Memo2->Text(), u"");
         EXPECT_EQ(Form1->Memo1->Text().substr(0, 4), u"{\n  ");
     }
-    EXPECT_TRUE(Events().empty());
+    platform.ClearEvents();
     Answer("null");
     Form1->Button6->Click();
     server.Reply(404, "{}");

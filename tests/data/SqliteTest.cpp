@@ -9,8 +9,11 @@
 #include "rtl/Utf8.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -208,6 +211,71 @@ TEST(Sqlite, SampleDatabaseOfTheBuild) {
     for (db.Query1.First(); !db.Query1.Eof(); db.Query1.Next())
         for (TField* f : *db.Query1.Fields()) nulls += f->IsNull() ? 1 : 0;
     EXPECT_GT(nulls, 0);
+}
+
+} // namespace
+
+namespace {
+
+size_t FilesIn(const std::filesystem::path& dir) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+// A WAL-mode file is read without a lock, a -wal or a -shm file; with a write-ahead log beside it
+// the reason it cannot be read without writing is said, and still nothing is made.
+TEST(Sqlite, ReadingCreatesNoFileBesideTheDatabase) {
+    TTempDir dir;
+    const auto folder = dir / "w;x?y#z%";
+    std::filesystem::create_directory(folder);
+    RunSql(folder / "w.db", "PRAGMA journal_mode=WAL; CREATE TABLE t (n INTEGER); INSERT INTO t VALUES (1);");
+    ASSERT_EQ(FilesIn(folder), 1u);
+    {
+        TDatabase db(PathText(folder / "w.db"), u"select * from t");
+        db.Query1.Open();
+        EXPECT_EQ(db.Query1.RecordCount(), 1);
+        EXPECT_EQ(FilesIn(folder), 1u);
+    }
+    std::ofstream(folder / "w.db-wal").put('\0');
+    TDatabase db(PathText(folder / "w.db"), u"select * from t");
+    try {
+        db.Query1.Open();
+        ADD_FAILURE();
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find(u"it is in WAL mode with a write-ahead log beside it"), rtl::String::npos);
+        EXPECT_EQ(e.ErrorCode(), u"SQLITE_READONLY");
+    }
+    EXPECT_EQ(FilesIn(folder), 2u);
+}
+
+// Every error carries SQLite's result code; a path that is no file says what it is.
+TEST(Sqlite, ErrorsCarryTheResultCodeAndNameWhatThePathIs) {
+    TTempDir dir;
+    RunSql(dir / "t.db", "CREATE TABLE t (n INTEGER);");
+    std::filesystem::create_directory(dir / "folder.db");
+    ASSERT_EQ(::mkfifo((dir / "fifo.db").c_str(), 0600), 0);
+    struct {
+        std::string File;
+        const char16_t* Sql;
+        const char16_t* Message;
+        const char16_t* Code;
+    } const cases[] = {
+        {"t.db", u"select * from nowhere", u"SQLite: no such table: nowhere", u"SQLITE_ERROR"},
+        {"t.db", u"delete from t", u"Only a single SELECT statement can be run here: delete from t",
+         u"sqlite3_stmt_readonly"},
+        {"folder.db", u"select 1", u" is a directory, not a file", u"stat"},
+        {"fifo.db", u"select 1", u" is a named pipe (FIFO), not a file", u"stat"},
+        {"/dev/null", u"select 1", u" is a device, not a file", u"stat"},
+    };
+    for (const auto& c : cases) {
+        TDatabase db(c.File[0] == '/' ? rtl::Utf8Decode(c.File) : PathText(dir / c.File), c.Sql);
+        try {
+            db.Query1.Open();
+            ADD_FAILURE() << c.File;
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(e.Message().find(c.Message), rtl::String::npos) << rtl::Utf8Encode(e.Message());
+            EXPECT_EQ(e.ErrorCode(), c.Code);
+        }
+    }
 }
 
 } // namespace

@@ -236,6 +236,22 @@ TEST(FloatConv, LongFractionsAndLargeExponentsReadAsTheirValue) {
 }
 
 // One definition of the code point split serves the codec and the parser: check the planes' ends.
+// Bytes that need not be UTF-8 (file names) go through text and back unchanged.
+TEST(Utf8, BytesKeptWholeThroughText) {
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"plain \xC3\xA9\xF0\x9F\x98\x80", u"plain \u00E9\U0001F600"},
+        {"caf\xE9", u"caf\xDCE9"},
+        {"\xE5\xBC"
+         "x\xFF\x80",
+         u"\xDCE5\xDCBCx\xDCFF\xDC80"},
+        {"\xED\xA0\x80\xF0\x9F\x98\x80\xC0", u"\xDCED\xDCA0\xDC80\U0001F600\xDCC0"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(rtl::Utf8DecodeBytes(bytes), text) << bytes;
+        EXPECT_EQ(rtl::Utf8EncodeBytes(text), bytes) << bytes;
+    }
+}
+
 TEST(Utf8, SurrogatePairsSplitAndJoinAtThePlanesEnds) {
     for (uint32_t cp : {0x10000u, 0x1F600u, 0x10FFFFu}) {
         const TSurrogatePair pair = SplitSurrogatePair(cp);

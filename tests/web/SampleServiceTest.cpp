@@ -6,10 +6,14 @@
 #include "web/LoopbackServer.h"
 #include "web/SampleService.h"
 
+#include <arpa/inet.h>
 #include <future>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <thread>
@@ -149,6 +153,64 @@ TEST(SampleService, RunsUntilInterrupted) {
     runner.join();
     EXPECT_EQ(result, SIGINT);
     EXPECT_THROW(web::THttpClient().Get(base + u"/query"), web::EHTTPConnectionException);
+}
+
+} // namespace
+
+namespace {
+
+// A client that has sent part of a request and sends no more.
+int SlowClient(uint16_t port) {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    const char part[] = "GET /query?type=x HTTP/1.1\r\nHo";
+    EXPECT_EQ(::send(sock, part, sizeof part - 1, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof part - 1));
+    return sock;
+}
+
+// Clients that never finish their requests hold no one else up: others are answered, each stalled
+// request is cut at its deadline, and a stop lets every connection go at once.
+TEST(SampleService, SlowClientsStallNoOneAndAStopEndsThem) {
+    TSampleService service;
+    service.Start();
+    std::vector<int> slow;
+    for (int i = 0; i < 8; ++i) slow.push_back(SlowClient(service.Port()));
+    web::THttpClient client;
+    client.SetTimeout(3); // shorter than a stalled request's deadline
+    EXPECT_NE(client.Get(service.BaseURL() + u"/telematics/v3/weather?location=x").find(u"\"error\""),
+              String::npos);
+
+    // The server closes a stalled connection at its deadline: the client reads the end.
+    const auto cut = std::async(std::launch::async, [&] {
+        char buffer[512];
+        ssize_t n;
+        while ((n = ::recv(slow[0], buffer, sizeof buffer, 0)) > 0) {
+        }
+        return n;
+    });
+    EXPECT_EQ(cut.wait_for(std::chrono::seconds(8)), std::future_status::ready);
+
+    for (const int sock : slow) ::close(sock);
+
+    // Fresh stalled clients, far from their deadline, do not hold a stop.
+    slow.clear();
+    for (int i = 0; i < 8; ++i) slow.push_back(SlowClient(service.Port()));
+    const auto stopped = std::async(std::launch::async, [&] { service.Stop(); });
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(3)), std::future_status::ready);
+    for (const int sock : slow) {
+        const timeval wait{3, 0};
+        ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buffer[512];
+        ssize_t n;
+        while ((n = ::recv(sock, buffer, sizeof buffer, 0)) > 0) {
+        }
+        EXPECT_EQ(n, 0) << "the connection was not closed";
+        ::close(sock);
+    }
 }
 
 } // namespace

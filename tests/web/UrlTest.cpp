@@ -65,6 +65,12 @@ TEST(URLOrigin, StopsBeforePathQueryAndUserInfo) {
         {u"http://user:SECRET@host:81/p", u"http://host:81"},
         {u"host:81/p?u=http://x", u"host:81"},
         {u"http://host", u"http://host"},
+        // A password with '/', '?' or '#' shows no part of itself.
+        {u"http://user:pa/SECRET@host:81/p", u"http://host:81"},
+        {u"http://user:pa?SECRET@host/p", u"http://host"},
+        {u"http://user:pa#SECRET@host", u"http://host"},
+        {u"http://user:pa/SECRET", u"http://user"},
+        {u"http://[::1]:8080/a@b", u"http://[::1]:8080"},
     };
     for (const auto& [url, expected] : cases)
         EXPECT_EQ(web::URLOrigin(url), expected) << std::string(expected.begin(), expected.end());

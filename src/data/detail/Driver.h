@@ -1,5 +1,5 @@
-// The database back ends behind TConnection: one interface, an SQLite and an ODBC
-// implementation, and the shared step that turns the cells a back end read into typed rows.
+// The database back ends behind TConnection: one interface, an SQLite, an ODBC and an Access
+// (libmdb) implementation, and the shared step that turns the cells a back end read into typed rows.
 #pragma once
 
 #include "data/Connection.h"
@@ -58,6 +58,12 @@ public:
 // Opens an SQLite file read-only; a missing file raises EDatabaseError naming it, and no file is
 // ever created.
 std::unique_ptr<TDatabaseDriver> OpenSqlite(const String& path);
+// Opens an Access file (.mdb, .accdb) read-only through libmdb; a missing, unreadable or damaged
+// file, or one that is no Access database, raises EDatabaseError naming the path.
+std::unique_ptr<TDatabaseDriver> OpenMdb(const String& path);
+// Raises EDatabaseError naming the path unless it names an existing regular file: a missing
+// file is "not found", a directory, FIFO, device or socket is called what it is.
+void CheckDatabaseFile(const String& path);
 // Connects through the ODBC driver manager with a connection string, read-only where the driver
 // supports it. Driver messages are passed on; the connection string never appears in them.
 std::unique_ptr<TDatabaseDriver> OpenOdbc(const String& connectionString);

@@ -1,7 +1,6 @@
-// The ODBC back end over the unixODBC driver manager: any ODBC source by its connection string,
-// MDB/ACCDB files through the MDB Tools driver. Values are read as text (UTF-8, as MDB Tools and
-// the usual drivers give it through the narrow API) or as bytes, then typed like the SQLite back
-// end's values.
+// The ODBC back end over the unixODBC driver manager: any ODBC source by its connection string. Values are
+// read as text (UTF-8, as MDB Tools and the usual drivers give it through the narrow API) or as bytes, then
+// typed like the SQLite back end's values.
 #include "data/DataExceptions.h"
 #include "data/DataMessages.h"
 #include "data/detail/Driver.h"
@@ -20,8 +19,9 @@ namespace {
 
 bool Ok(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
-// The driver's diagnostics for a handle, "[state] message" joined by "; ".
-String Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+// The driver's diagnostics for a handle, "[state] message" joined by "; ", and the first record's
+// SQLSTATE.
+String Diagnostics(SQLSMALLINT type, SQLHANDLE handle, String* firstState = nullptr) {
     std::string all;
     for (SQLSMALLINT rec = 1; rec <= 4; ++rec) {
         SQLCHAR state[6] = {};
@@ -29,6 +29,7 @@ String Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
         SQLCHAR message[1024] = {};
         SQLSMALLINT length = 0;
         if (!Ok(SQLGetDiagRec(type, handle, rec, state, &native, message, sizeof message, &length))) break;
+        if (rec == 1 && firstState != nullptr) *firstState = rtl::Utf8Decode(reinterpret_cast<char*>(state));
         if (!all.empty()) all += "; ";
         all += "[" + std::string(reinterpret_cast<char*>(state)) + "] " + reinterpret_cast<char*>(message);
     }
@@ -41,7 +42,7 @@ public:
     THandle(SQLSMALLINT type, SQLHANDLE parent) : FType(type) {
         if (!Ok(SQLAllocHandle(type, parent, &FHandle))) {
             FHandle = SQL_NULL_HANDLE;
-            throw EDatabaseError(rtl::Format(SOdbcNoDiagnostics, {u"SQLAllocHandle"}));
+            throw EDatabaseError(rtl::Format(SOdbcNoDiagnostics, {u"SQLAllocHandle"}), u"SQLAllocHandle");
         }
     }
     ~THandle() {
@@ -54,9 +55,11 @@ public:
     // Raises the handle's diagnostics when rc is a failure.
     void Check(SQLRETURN rc, const char16_t* call) const {
         if (Ok(rc)) return;
-        const String d = Diagnostics(FType, FHandle);
+        String state;
+        const String d = Diagnostics(FType, FHandle, &state);
         throw EDatabaseError(d.empty() ? rtl::Format(SOdbcNoDiagnostics, {call})
-                                       : rtl::Format(SOdbcError, {d}));
+                                       : rtl::Format(SOdbcError, {d}),
+                             state.empty() ? String(call) : state);
     }
 
 private:
@@ -68,13 +71,59 @@ SQLCHAR* Sql(std::string& s) { return reinterpret_cast<SQLCHAR*>(s.data()); }
 
 bool IsBinaryType(SQLSMALLINT t) { return t == SQL_BINARY || t == SQL_VARBINARY || t == SQL_LONGVARBINARY; }
 
-// One statement only, and it must read: the first word is SELECT, and no second statement
-// follows a semicolon outside quotes.
-bool IsSingleSelect(StringView sql) {
+// One statement: nothing but blanks, comments and semicolons after the first semicolon that
+// stands outside quotes, brackets and comments ("--" to the end of the line, "/* */").
+bool IsSingleStatement(StringView sql) {
+    char16_t quote = 0;
+    bool ended = false;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        const char16_t c = sql[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        const char16_t next = i + 1 < sql.size() ? sql[i + 1] : u'\0';
+        if (c == u'-' && next == u'-') {
+            while (i < sql.size() && sql[i] != u'\n' && sql[i] != u'\r') ++i;
+            continue;
+        }
+        if (c == u'/' && next == u'*') {
+            const size_t close = sql.find(u"*/", i + 2);
+            if (close == StringView::npos) return false;
+            i = close + 1;
+            continue;
+        }
+        if (c == u';') {
+            ended = true;
+            continue;
+        }
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') continue;
+        if (ended) return false;
+        if (c == u'\'' || c == u'"' || c == u'`')
+            quote = c;
+        else if (c == u'[')
+            quote = u']';
+    }
+    return quote == 0;
+}
+
+// The first word after blanks, comments and opening parentheses is SELECT.
+bool StartsWithSelect(StringView sql) {
     size_t i = 0;
-    while (i < sql.size() &&
-           (sql[i] == u' ' || sql[i] == u'\t' || sql[i] == u'\r' || sql[i] == u'\n' || sql[i] == u'('))
-        ++i;
+    for (;;) {
+        while (i < sql.size() &&
+               (sql[i] == u' ' || sql[i] == u'\t' || sql[i] == u'\r' || sql[i] == u'\n' || sql[i] == u'('))
+            ++i;
+        if (sql.substr(i, 2) == u"--") {
+            while (i < sql.size() && sql[i] != u'\n') ++i;
+        } else if (sql.substr(i, 2) == u"/*") {
+            const size_t close = sql.find(u"*/", i + 2);
+            if (close == StringView::npos) return false;
+            i = close + 2;
+        } else {
+            break;
+        }
+    }
     const char16_t* word = u"select";
     for (size_t k = 0; k < 6; ++k, ++i) {
         if (i >= sql.size()) return false;
@@ -82,27 +131,8 @@ bool IsSingleSelect(StringView sql) {
         if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
         if (c != word[k]) return false;
     }
-    if (i < sql.size() && ((sql[i] >= u'a' && sql[i] <= u'z') || (sql[i] >= u'A' && sql[i] <= u'Z') ||
-                           (sql[i] >= u'0' && sql[i] <= u'9') || sql[i] == u'_'))
-        return false;
-    char16_t quote = 0;
-    bool ended = false;
-    for (; i < sql.size(); ++i) {
-        const char16_t c = sql[i];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-            continue;
-        }
-        if (c == u'\'' || c == u'"')
-            quote = c;
-        else if (c == u'[')
-            quote = u']';
-        else if (c == u';')
-            ended = true;
-        else if (ended && c != u' ' && c != u'\t' && c != u'\r' && c != u'\n')
-            return false;
-    }
-    return true;
+    return i == sql.size() || !((sql[i] >= u'a' && sql[i] <= u'z') || (sql[i] >= u'A' && sql[i] <= u'Z') ||
+                                (sql[i] >= u'0' && sql[i] <= u'9') || sql[i] == u'_');
 }
 
 class TOdbcDriver final : public TDatabaseDriver {
@@ -112,9 +142,10 @@ public:
             SQLSetEnvAttr(FEnv.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
             u"SQLSetEnvAttr");
         FDbc = std::make_unique<THandle>(SQL_HANDLE_DBC, FEnv.Get());
-        // Read-only where the driver honours it; drivers that do not are still only sent SELECTs.
-        SQLSetConnectAttr(FDbc->Get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY),
-                          0);
+        // Read-only before anything runs, where the driver honours it; every statement is also
+        // prepared and checked before it runs (Select).
+        const bool readOnly = Ok(SQLSetConnectAttr(FDbc->Get(), SQL_ATTR_ACCESS_MODE,
+                                                   reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0));
         std::string conn = rtl::Utf8Encode(connectionString);
         SQLCHAR out[1024];
         SQLSMALLINT outLength = 0;
@@ -122,6 +153,10 @@ public:
                                      SQL_DRIVER_NOPROMPT),
                     u"SQLDriverConnect");
         FConnected = true;
+        // Some drivers take the access mode only once connected.
+        if (!readOnly)
+            SQLSetConnectAttr(FDbc->Get(), SQL_ATTR_ACCESS_MODE,
+                              reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
     }
 
     ~TOdbcDriver() override {
@@ -173,15 +208,22 @@ TCell ReadCell(const THandle& stmt, SQLUSMALLINT column, bool binary, std::vecto
 }
 
 TResult TOdbcDriver::Select(StringView sql) {
-    if (!IsSingleSelect(sql)) throw EDatabaseError(rtl::Format(SNotASelect, {sql}));
+    // Nothing runs before the driver has prepared the statement and said it gives a result set,
+    // and the text holds that one statement only.
+    if (!IsSingleStatement(sql)) throw EDatabaseError(rtl::Format(SNotASelect, {sql}), u"42000");
     THandle stmt(SQL_HANDLE_STMT, FDbc->Get());
     std::string text = rtl::Utf8Encode(sql);
-    const SQLRETURN rc = SQLExecDirect(stmt.Get(), Sql(text), SQL_NTS);
-    if (rc != SQL_NO_DATA) stmt.Check(rc, u"SQLExecDirect");
-
+    stmt.Check(SQLPrepare(stmt.Get(), Sql(text), SQL_NTS), u"SQLPrepare");
     SQLSMALLINT count = 0;
     stmt.Check(SQLNumResultCols(stmt.Get(), &count), u"SQLNumResultCols");
-    if (count <= 0) throw EDatabaseError(rtl::Format(SNotASelect, {sql}));
+    // A driver that describes its result only once the statement ran (the MDB Tools driver does)
+    // gets a statement whose first word is SELECT, on the connection set read-only, and must then
+    // give a result.
+    if (count <= 0 && !StartsWithSelect(sql)) throw EDatabaseError(rtl::Format(SNotASelect, {sql}), u"07005");
+    const SQLRETURN rc = SQLExecute(stmt.Get());
+    if (rc != SQL_NO_DATA) stmt.Check(rc, u"SQLExecute");
+    stmt.Check(SQLNumResultCols(stmt.Get(), &count), u"SQLNumResultCols");
+    if (count <= 0) throw EDatabaseError(rtl::Format(SNotASelect, {sql}), u"07005");
 
     TResult result;
     std::vector<bool> binary;

@@ -5,10 +5,13 @@
 #include "data/detail/Driver.h"
 #include "data/detail/TypeMapping.h"
 #include "rtl/Format.h"
+#include "rtl/IntConv.h"
 #include "rtl/Utf8.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <iterator>
 
 namespace data::detail {
 
@@ -25,9 +28,66 @@ using TStmt = std::unique_ptr<sqlite3_stmt, TStmtFinalizer>;
 
 String Utf8(const char* s) { return s != nullptr ? rtl::Utf8Decode(std::string_view(s)) : String(); }
 
+// The name of an SQLite result code's primary part ("SQLITE_CANTOPEN"), with the extended number
+// when it has one ("SQLITE_IOERR (266)").
+String ResultCodeName(int rc) {
+    static constexpr const char16_t* kNames[] = {
+        u"SQLITE_OK",       u"SQLITE_ERROR",   u"SQLITE_INTERNAL", u"SQLITE_PERM",     u"SQLITE_ABORT",
+        u"SQLITE_BUSY",     u"SQLITE_LOCKED",  u"SQLITE_NOMEM",    u"SQLITE_READONLY", u"SQLITE_INTERRUPT",
+        u"SQLITE_IOERR",    u"SQLITE_CORRUPT", u"SQLITE_NOTFOUND", u"SQLITE_FULL",     u"SQLITE_CANTOPEN",
+        u"SQLITE_PROTOCOL", u"SQLITE_EMPTY",   u"SQLITE_SCHEMA",   u"SQLITE_TOOBIG",   u"SQLITE_CONSTRAINT",
+        u"SQLITE_MISMATCH", u"SQLITE_MISUSE",  u"SQLITE_NOLFS",    u"SQLITE_AUTH",     u"SQLITE_FORMAT",
+        u"SQLITE_RANGE",    u"SQLITE_NOTADB",  u"SQLITE_NOTICE",   u"SQLITE_WARNING"};
+    const int primary = rc & 0xFF;
+    String name = primary >= 0 && primary < static_cast<int>(std::size(kNames))
+                      ? String(kNames[primary])
+                      : u"SQLITE_" + rtl::IntToStr(primary);
+    if (rc != primary) name += u" (" + rtl::IntToStr(rc) + u")";
+    return name;
+}
+
+// A path as an SQLite URI's path: the characters a URI gives a meaning to, and every byte
+// outside ASCII, percent-encoded.
+std::string UriPath(const std::string& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri;
+    for (const char ch : file) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c >= 0x7F || c == '%' || c == '?' || c == '#' || c == '&' || c == '=') {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += ch;
+        }
+    }
+    return uri;
+}
+
+// Opens the file read-only. Reading never creates or changes a file: without a write-ahead log
+// beside it the file is opened as immutable (no lock, no -wal or -shm file, also in a read-only
+// folder); a log beside it holds changes only a writer may fold in, so such a file is refused
+// with the reason.
+TDb OpenFile(const String& path) {
+    const std::string file = rtl::Utf8EncodeBytes(path);
+    CheckDatabaseFile(path);
+    struct stat st {};
+    if (::stat((file + "-wal").c_str(), &st) == 0)
+        throw EDatabaseError(rtl::Format(SSqliteWalReadOnly, {path}), u"SQLITE_READONLY");
+    sqlite3* raw = nullptr;
+    const std::string uri = (file[0] == '/' ? "file://" : "file:") + UriPath(file) + "?immutable=1";
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    TDb db(raw);
+    if (rc != SQLITE_OK) {
+        const String why = raw != nullptr ? Utf8(sqlite3_errmsg(raw)) : Utf8(sqlite3_errstr(rc));
+        throw EDatabaseError(rtl::Format(SSqliteOpenFailed, {path, why}), ResultCodeName(rc));
+    }
+    return db;
+}
+
 class TSqliteDriver final : public TDatabaseDriver {
 public:
-    explicit TSqliteDriver(TDb db) : FDb(std::move(db)) {}
+    TSqliteDriver(String path, TDb db) : FPath(std::move(path)), FDb(std::move(db)) {}
 
     TResult Select(StringView sql) override;
 
@@ -42,12 +102,15 @@ public:
 
 private:
     [[noreturn]] void RaiseError() const {
-        throw EDatabaseError(rtl::Format(SSqliteError, {Utf8(sqlite3_errmsg(FDb.get()))}));
+        throw EDatabaseError(rtl::Format(SSqliteError, {Utf8(sqlite3_errmsg(FDb.get()))}),
+                             ResultCodeName(sqlite3_extended_errcode(FDb.get())));
     }
     TStmt Prepare(const std::string& sql) const;
     TColumn DescribeColumn(sqlite3_stmt* stmt, int i) const;
 
+    String FPath;
     TDb FDb;
+    bool FUsed = false;
 };
 
 TStmt TSqliteDriver::Prepare(const std::string& sql) const {
@@ -57,17 +120,17 @@ TStmt TSqliteDriver::Prepare(const std::string& sql) const {
         RaiseError();
     TStmt stmt(raw);
     const String text = rtl::Utf8Decode(sql);
-    if (stmt == nullptr) throw EDatabaseError(rtl::Format(SNotASelect, {text}));
+    if (stmt == nullptr) throw EDatabaseError(rtl::Format(SNotASelect, {text}), u"SQLITE_OK");
     // Whatever follows the first statement must be blanks, comments or semicolons only.
     if (tail != nullptr && *tail != '\0') {
         sqlite3_stmt* next = nullptr;
         if (sqlite3_prepare_v2(FDb.get(), tail, -1, &next, nullptr) != SQLITE_OK || next != nullptr) {
             sqlite3_finalize(next);
-            throw EDatabaseError(rtl::Format(SNotASelect, {text}));
+            throw EDatabaseError(rtl::Format(SNotASelect, {text}), u"SQLITE_OK");
         }
     }
     if (sqlite3_stmt_readonly(stmt.get()) == 0 || sqlite3_column_count(stmt.get()) == 0)
-        throw EDatabaseError(rtl::Format(SNotASelect, {text}));
+        throw EDatabaseError(rtl::Format(SNotASelect, {text}), u"sqlite3_stmt_readonly");
     return stmt;
 }
 
@@ -88,6 +151,10 @@ TColumn TSqliteDriver::DescribeColumn(sqlite3_stmt* stmt, int i) const {
 }
 
 TResult TSqliteDriver::Select(StringView sql) {
+    // An immutable connection keeps what it read: each later statement gets a fresh one, so it
+    // sees the file as it is now.
+    if (FUsed) FDb = OpenFile(FPath);
+    FUsed = true;
     TStmt stmt = Prepare(rtl::Utf8Encode(sql));
     const int n = sqlite3_column_count(stmt.get());
     TResult result;
@@ -133,18 +200,7 @@ TResult TSqliteDriver::Select(StringView sql) {
 } // namespace
 
 std::unique_ptr<TDatabaseDriver> OpenSqlite(const String& path) {
-    const std::string file = rtl::Utf8Encode(path);
-    struct stat st {};
-    if (file.empty() || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw EDatabaseError(rtl::Format(SDatabaseMissing, {path}));
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    TDb db(raw);
-    if (rc != SQLITE_OK) {
-        const String why = raw != nullptr ? Utf8(sqlite3_errmsg(raw)) : Utf8(sqlite3_errstr(rc));
-        throw EDatabaseError(rtl::Format(SSqliteOpenFailed, {path, why}));
-    }
-    return std::make_unique<TSqliteDriver>(std::move(db));
+    return std::make_unique<TSqliteDriver>(path, OpenFile(path));
 }
 
 } // namespace data::detail
