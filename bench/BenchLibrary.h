@@ -23,7 +23,7 @@ struct WalkTally {
     uint64_t members = 0;
     uint64_t scalars = 0;
     uint64_t textUnits = 0; // lengths of the texts read (units of whatever the library returns)
-    double numberSum = 0;   // sum of the numbers read as numbers (peers only: ours reads text)
+    double numberSum = 0;   // sum of the numbers read as numbers (ours: only in the typed walk)
 
     bool SameShape(const WalkTally& o) const {
         return objects == o.objects && arrays == o.arrays && members == o.members && scalars == o.scalars;
@@ -52,6 +52,9 @@ public:
     virtual void DropOutput() = 0;
     // Reads every scalar's value and enumerates every container (member names included).
     virtual void Walk(WalkTally& tally) const = 0;
+    // As Walk, reading numbers as numbers and texts as views where the library offers typed
+    // reads besides its generic one (ours: AsInt64/AsDouble and TextView instead of Value()).
+    virtual void WalkTyped(WalkTally& tally) const { Walk(tally); }
 };
 
 // The libraries. `fullPrecision` selects RapidJSON's kParseFullPrecisionFlag.

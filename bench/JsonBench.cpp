@@ -3,7 +3,8 @@
 //
 // Usage: json-bench [--data DIR] [--corpus FILE]... [--budget SECONDS] [--no-growth]
 //   DIR defaults to $JP_BENCH_DATA, else to bench/data of the source tree.
-// For profilers: json-bench --loop parse|write|tostring|walk primer|nlohmann|rapidjson|simdjson FILE N
+// For profilers: json-bench --loop parse|write|tostring|walk|typedwalk primer|nlohmann|rapidjson|simdjson
+// FILE N
 //   runs one operation of one library N times and nothing else.
 //
 // How it measures (the machine is shared and noisy, so only ratios within one run mean much):
@@ -16,7 +17,8 @@
 // - MB/s is input bytes (10^6) divided by the median time, for every operation, so that writer
 //   and walk figures compare across libraries whatever their output looks like.
 // - Tree memory: a fresh process per library and corpus reads the file, notes the heap in use
-//   (mallinfo2: uordblks + hblkhd), parses into a kept tree and notes it again.
+//   (mallinfo2: uordblks + hblkhd), parses into a kept tree and notes it again; the slabs our
+//   node pool mapped meanwhile are added (they are not heap).
 #include "BenchLibrary.h"
 
 #include <malloc.h>
@@ -197,7 +199,9 @@ int MemoryChild(const std::string& key, const std::string& file) {
         return 1;
     }
     const size_t after = HeapInUse();
-    std::printf("%zu %zu\n", after - before, PrimerPoolSlabBytes() - slabsBefore);
+    // Our node pool maps its slabs itself (outside the heap): they are added.
+    const size_t slabs = PrimerPoolSlabBytes() - slabsBefore;
+    std::printf("%zu %zu\n", after - before + slabs, slabs);
     return 0;
 }
 
@@ -212,15 +216,19 @@ int LoopChild(const std::string& op, const std::string& key, const std::string& 
         if (parseOnly) {
             if (!lib->Parse(input)) throw std::runtime_error(lib->Name() + " rejects the input");
             lib->DropTree();
-        } else if (op == "walk") {
+        } else if (op == "walk" || op == "typedwalk") {
             WalkTally t;
-            lib->Walk(t);
+            if (op == "walk")
+                lib->Walk(t);
+            else
+                lib->WalkTyped(t);
             sink += static_cast<double>(t.textUnits) + t.numberSum;
         } else if (op == "write" || op == "tostring") {
             sink += static_cast<double>(lib->Write(op == "write" ? 0 : lib->WriterCount() - 1));
             lib->DropOutput();
         } else {
-            throw std::runtime_error("unknown operation " + op + " (parse, write, tostring, walk)");
+            throw std::runtime_error("unknown operation " + op +
+                                     " (parse, write, tostring, walk, typedwalk)");
         }
     }
     gSink = sink;
@@ -286,6 +294,7 @@ struct CorpusResult {
     double toString = 0;  // ours
     double write[4] = {}; // peers' writers (index 0 unused)
     double walk[4] = {};
+    double walkTyped = 0; // ours, with typed reads
     std::optional<MemoryFigure> memory[4];
     size_t outputBytes[5] = {}; // ours ToJSON, ToString, peers
     std::vector<std::string> notes;
@@ -373,6 +382,14 @@ CorpusResult RunCorpus(const std::string& dir, const std::string& name, const Se
         r.notes.push_back("document: " + std::to_string(w.objects) + " objects, " + std::to_string(w.arrays) +
                           " arrays, " + std::to_string(w.members) + " members, " + std::to_string(w.scalars) +
                           " scalars");
+        WalkTally typed;
+        libs[0]->WalkTyped(typed);
+        if (!typed.SameShape(w))
+            r.notes.push_back("WARNING: the typed walk sees another document than the generic one");
+        // RapidJSON reads the numbers with default flags (not always the closest double): the sums
+        // agree to about 15 digits.
+        r.notes.push_back("typed walk: sum of the numbers " + std::to_string(typed.numberSum) +
+                          " (RapidJSON's walk " + std::to_string(tallies[2].numberSum) + ")");
         std::vector<Task> tasks;
         for (auto& lp : libs) {
             BenchLibrary* l = lp.get();
@@ -384,8 +401,17 @@ CorpusResult RunCorpus(const std::string& dir, const std::string& name, const Se
                              },
                              nullptr});
         }
+        BenchLibrary* ours = libs[0].get();
+        tasks.push_back({"typed walk", nullptr,
+                         [ours] {
+                             WalkTally t;
+                             ours->WalkTyped(t);
+                             gSink = gSink + t.numberSum + static_cast<double>(t.textUnits);
+                         },
+                         nullptr});
         const auto t = Measure(tasks, s, s.minRounds, s.budget);
         for (int i = 0; i < 4; ++i) r.walk[i] = t[static_cast<size_t>(i)].seconds;
+        r.walkTyped = t[4].seconds;
     }
     for (auto& l : libs) l->DropTree();
 
@@ -410,6 +436,7 @@ void PrintCorpus(const CorpusResult& r) {
     row("write: ToJSON vs compact writers, MB/s", r.toJson, r.write);
     row("write: ToString vs compact writers, MB/s", r.toString, r.write);
     row("walk, MB/s", r.walk[0], r.walk);
+    row("walk with typed reads (ours: AsInt64/AsDouble, TextView), MB/s", r.walkTyped, r.walk);
     std::printf("| tree memory, KiB (ratio: ours/peer bytes) |");
     for (int i = 0; i < 4; ++i) std::printf(" %s |", r.memory[i] ? Kib(r.memory[i]->bytes).c_str() : "n/a");
     for (int i = 1; i < 4; ++i) {
@@ -443,27 +470,97 @@ std::string Check(double v, double target, bool atLeast) {
     return Ratio(v) + (met ? " (met)" : " (MISSED)");
 }
 
-void PrintTargets(const std::vector<CorpusResult>& results) {
+// Tree bytes per value of an array of 1,000,000 numbers of 17 significant digits, ours and
+// RapidJSON's, each in a fresh process as for the corpora.
+struct NumberArrayMemory {
+    std::optional<MemoryFigure> ours, rapid;
+    static constexpr int kCount = 1000000;
+};
+
+NumberArrayMemory MeasureNumberArray() {
+    NumberArrayMemory m;
+    char path[] = "/tmp/json-bench-numbers-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return m;
+    close(fd);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << '[';
+        uint64_t x = 88172645463325252u; // xorshift: the same numbers every run
+        for (int i = 0; i < NumberArrayMemory::kCount; ++i) {
+            x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%s%.16e", i ? "," : "",
+                          static_cast<double>(x % 1000000007) / 997.0);
+            out << buf;
+        }
+        out << ']';
+    }
+    m.ours = MeasureMemory("primer", path);
+    m.rapid = MeasureMemory("rapidjson", path);
+    std::remove(path);
+    return m;
+}
+
+void PrintTargets(const std::vector<CorpusResult>& results, const NumberArrayMemory& numbers) {
     std::printf("## Targets (ratios from this run)\n\n");
-    std::printf("| corpus | parse vs nlohmann/json (>= 4x) | parse vs RapidJSON (>= 0.5x; canada >= 1.0x) | "
-                "ToJSON vs RapidJSON writer (>= 1.0x) | tree memory ours/nlohmann (<= 1.0x) |\n");
-    std::printf("|---|--:|--:|--:|--:|\n");
+    std::printf("| corpus | parse vs RapidJSON (>= 1.5x) | parse vs simdjson (>= 0.5x; twitter >= 0.35x) | "
+                "tree memory ours/RapidJSON (<= 1.2x) | ToJSON vs RapidJSON writer (>= 1.5x) | "
+                "typed walk vs RapidJSON (>= 0.5x) |\n");
+    std::printf("|---|--:|--:|--:|--:|--:|\n");
     for (const CorpusResult& r : results) {
-        const double rapidTarget = r.name == "canada.json" ? 1.0 : 0.5;
+        const double simdTarget = r.name == "twitter.json" ? 0.35 : 0.5;
         std::string mem = "n/a";
-        if (r.memory[0] && r.memory[1])
-            mem = Check(static_cast<double>(r.memory[0]->bytes) / static_cast<double>(r.memory[1]->bytes),
-                        1.0, false);
-        std::printf("| %s | %s | %s | %s | %s |\n", r.name.c_str(),
-                    Check(r.parse[1] / r.parse[0], 4.0, true).c_str(),
-                    Check(r.parse[2] / r.parse[0], rapidTarget, true).c_str(),
-                    Check(r.write[2] / r.toJson, 1.0, true).c_str(), mem.c_str());
+        if (r.memory[0] && r.memory[2])
+            mem = Check(static_cast<double>(r.memory[0]->bytes) / static_cast<double>(r.memory[2]->bytes),
+                        1.2, false);
+        std::printf("| %s | %s | %s | %s | %s | %s |\n", r.name.c_str(),
+                    Check(r.parse[2] / r.parse[0], 1.5, true).c_str(),
+                    Check(r.parse[3] / r.parse[0], simdTarget, true).c_str(), mem.c_str(),
+                    Check(r.write[2] / r.toJson, 1.5, true).c_str(),
+                    Check(r.walk[2] / r.walkTyped, 0.5, true).c_str());
     }
     std::printf("\n");
+    if (numbers.ours && numbers.rapid) {
+        const double ours = static_cast<double>(numbers.ours->bytes) / NumberArrayMemory::kCount;
+        const double rapid = static_cast<double>(numbers.rapid->bytes) / NumberArrayMemory::kCount;
+        std::printf("- An array of 1,000,000 numbers of 17 digits: json-primer %s bytes per value "
+                    "(target <= 20: %s), RapidJSON %s.\n",
+                    Fixed(ours, 1).c_str(), ours <= 20 ? "met" : "MISSED", Fixed(rapid, 1).c_str());
+    }
+    std::printf("\n");
+
+    // What was tried for the targets of the tree's memory, ToJSON and the typed walk, and why it
+    // stopped there (docs/architecture.md, "Memory and speed", has the measurements).
+    std::printf(
+        "Where a target above is missed: the tree is one heap node per value (a number 24-32 bytes, a "
+        "member 88), so its memory and every walk over it (ToJSON, the typed walk) are bound by the "
+        "nodes: profiles put much of ToJSON's time and most of the typed walk's on the first load of each "
+        "node, "
+        "and on canada the exact conversion of each number, kept as text, where RapidJSON reads a stored "
+        "double. The reads themselves no longer allocate (typed reads convert the stored bytes; texts are "
+        "read through a view). The node pool now cuts a new document's blocks in address order, which "
+        "took parse growth from 1.6-1.9x to about 1.0-1.2x. ToJSON's growth is the page faults of its "
+        "UTF-16 result, which above 32 MiB glibc maps afresh on every call. The compact document (values "
+        "of 8-16 bytes, containers made on first access), which these targets need, and 32-byte scanning "
+        "were not built in this round. Parse: canada's time goes mostly to its numbers, kept as text; "
+        "twitter's is spread over the grammar, the strings and their storage, with no single scan to "
+        "widen.\n\n");
+
+    // The earlier goals, kept for comparison with older recordings.
+    std::printf("Earlier goals: ");
+    for (const CorpusResult& r : results) {
+        std::string mem = "n/a";
+        if (r.memory[0] && r.memory[1])
+            mem = Ratio(static_cast<double>(r.memory[0]->bytes) / static_cast<double>(r.memory[1]->bytes));
+        std::printf("%s parse vs nlohmann %s (>= 4x), tree memory ours/nlohmann %s (<= 1.0x); ",
+                    r.name.c_str(), Ratio(r.parse[1] / r.parse[0]).c_str(), mem.c_str());
+    }
+    std::printf("\n\n");
 }
 
 // =============================================================================================
-// Growth: 1, 4 and 16 copies of a corpus in one array
+// Growth: 1, 16 and 64 copies of a corpus in one array, ours and the fast peers
 // =============================================================================================
 Bytes Copies(const Bytes& doc, int n) {
     Bytes out;
@@ -477,73 +574,99 @@ Bytes Copies(const Bytes& doc, int n) {
     return out;
 }
 
+struct GrowthRow {
+    double parse[3] = {}, write[3] = {}; // ms per MB by size
+    long parseFaults[3] = {}, writeFaults[3] = {};
+};
+
+// One library on the three sizes of one corpus: parse, then its compact writer, each with the
+// three sizes interleaved (the machine's slow spells hit them alike). Every sample handles the
+// same amount of input, 64 copies' worth: 64 parses of 1 copy, 4 of 16, 1 of 64, so the cold
+// start after a large neighbour is a small part of any sample. One library at a time, so that
+// only its trees are in memory.
+GrowthRow MeasureGrowth(const std::string& key, const std::vector<Bytes>& inputs, const int* counts,
+                        const Settings& s) {
+    std::vector<std::unique_ptr<BenchLibrary>> libs;
+    for (size_t i = 0; i < 3; ++i) libs.push_back(MakeByKey(key));
+    std::vector<Task> parseTasks, writeTasks;
+    for (size_t i = 0; i < 3; ++i) {
+        BenchLibrary* l = libs[i].get();
+        const Bytes* in = &inputs[i];
+        const int batch = counts[2] / counts[i];
+        parseTasks.push_back({"parse", nullptr,
+                              [l, in] {
+                                  if (!l->Parse(*in)) throw std::runtime_error("growth input rejected");
+                              },
+                              [l] { l->DropTree(); }, batch});
+        writeTasks.push_back({"write", nullptr, [l] { l->Write(0); }, [l] { l->DropOutput(); }, batch});
+    }
+    GrowthRow g;
+    const auto tp = Measure(parseTasks, s, 5, s.budget);
+    for (size_t i = 0; i < 3; ++i) g.parseFaults[i] = FaultsOfOne(parseTasks[i]);
+    for (size_t i = 0; i < 3; ++i) libs[i]->Parse(inputs[i]);
+    const auto tw = Measure(writeTasks, s, 5, s.budget);
+    for (size_t i = 0; i < 3; ++i) g.writeFaults[i] = FaultsOfOne(writeTasks[i]);
+    for (auto& l : libs) l->DropTree();
+    for (size_t i = 0; i < 3; ++i) {
+        const double mb = Megabytes(inputs[i].size());
+        g.parse[i] = tp[i].seconds / mb * 1e3;
+        g.write[i] = tw[i].seconds / mb * 1e3;
+    }
+    return g;
+}
+
 void RunGrowth(const std::string& dir, const Settings& s) {
-    const int counts[3] = {1, 4, 16};
-    std::printf("## Growth (json-primer; an array of N copies of a corpus)\n\n");
-    std::printf("| corpus | copies | MB | parse ms | parse ms/MB | vs 1x | page faults/MB | ToJSON ms | "
-                "ToJSON ms/MB | "
-                "vs 1x | page faults/MB |\n");
-    std::printf("|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+    const int counts[3] = {1, 16, 64};
+    const char* const keys[3] = {"primer", "rapidjson", "simdjson"};
+    const char* const names[3] = {"json-primer", "RapidJSON", "simdjson"};
+    const char* const writers[3] = {"ToJSON", "Writer<StringBuffer>", "to_string()"};
+    std::printf("## Growth (an array of N copies of a corpus; cost per MB against 1 copy)\n\n");
+    std::printf("| corpus | library | copies | MB | parse ms/MB | vs 1x | page faults/MB | writer | "
+                "write ms/MB | vs 1x | page faults/MB |\n");
+    std::printf("|---|---|--:|--:|--:|--:|--:|---|--:|--:|--:|\n");
+    std::vector<std::string> targets;
     for (const std::string& name : s.corpora) {
         const Bytes doc = ReadFile(dir + "/" + name);
-        // The three sizes run interleaved (the machine's slow spells hit them alike), and every
-        // sample handles the same amount of input, 16 copies' worth: 16 parses of 1 copy, 4 of 4,
-        // 1 of 16. So the cold start after a large neighbour is a small part of any sample.
         std::vector<Bytes> inputs;
-        std::vector<std::unique_ptr<BenchLibrary>> libs;
-        std::vector<size_t> sizes;
-        for (int c : counts) {
-            inputs.push_back(Copies(doc, c));
-            sizes.push_back(inputs.back().size());
-            libs.push_back(MakePrimer());
+        for (int c : counts) inputs.push_back(Copies(doc, c));
+        for (int k = 0; k < 3; ++k) {
+            const GrowthRow g = MeasureGrowth(keys[k], inputs, counts, s);
+            for (size_t i = 0; i < 3; ++i) {
+                const double mb = Megabytes(inputs[i].size());
+                std::printf("| %s | %s | %d | %s | %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(),
+                            names[k], counts[i], Fixed(mb, 1).c_str(), Fixed(g.parse[i], 2).c_str(),
+                            Ratio(g.parse[i] / g.parse[0]).c_str(),
+                            Fixed(static_cast<double>(g.parseFaults[i]) / mb, 0).c_str(), writers[k],
+                            Fixed(g.write[i], 2).c_str(), Ratio(g.write[i] / g.write[0]).c_str(),
+                            Fixed(static_cast<double>(g.writeFaults[i]) / mb, 0).c_str());
+            }
+            if (k == 0)
+                for (size_t i = 1; i < 3; ++i)
+                    targets.push_back(name + " x" + std::to_string(counts[i]) + ": parse " +
+                                      Check(g.parse[i] / g.parse[0], 1.2, false) + ", ToJSON " +
+                                      Check(g.write[i] / g.write[0], 1.2, false));
+            std::fflush(stdout);
         }
-        std::vector<Task> parseTasks, writeTasks;
-        for (size_t i = 0; i < 3; ++i) {
-            BenchLibrary* l = libs[i].get();
-            const Bytes* in = &inputs[i];
-            const int batch = counts[2] / counts[i];
-            parseTasks.push_back({"parse", nullptr,
-                                  [l, in] {
-                                      if (!l->Parse(*in)) throw std::runtime_error("growth input rejected");
-                                  },
-                                  [l] { l->DropTree(); }, batch});
-            writeTasks.push_back({"ToJSON", nullptr, [l] { l->Write(0); }, [l] { l->DropOutput(); }, batch});
-        }
-        const auto tp = Measure(parseTasks, s, 5, s.budget);
-        long fp[3], fw[3];
-        for (size_t i = 0; i < 3; ++i) fp[i] = FaultsOfOne(parseTasks[i]);
-        for (size_t i = 0; i < 3; ++i) libs[i]->Parse(inputs[i]);
-        const auto tw = Measure(writeTasks, s, 5, s.budget);
-        for (size_t i = 0; i < 3; ++i) fw[i] = FaultsOfOne(writeTasks[i]);
-        for (auto& l : libs) l->DropTree();
-        const double p1 = tp[0].seconds / Megabytes(sizes[0]);
-        const double w1 = tw[0].seconds / Megabytes(sizes[0]);
-        for (size_t i = 0; i < 3; ++i) {
-            const double mb = Megabytes(sizes[i]);
-            const double p = tp[i].seconds / mb, w = tw[i].seconds / mb;
-            std::printf("| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", name.c_str(), counts[i],
-                        Fixed(mb, 1).c_str(), Fixed(tp[i].seconds * 1e3, 1).c_str(),
-                        Fixed(p * 1e3, 2).c_str(), Ratio(p / p1).c_str(),
-                        Fixed(static_cast<double>(fp[i]) / mb, 0).c_str(),
-                        Fixed(tw[i].seconds * 1e3, 1).c_str(), Fixed(w * 1e3, 2).c_str(),
-                        Ratio(w / w1).c_str(), Fixed(static_cast<double>(fw[i]) / mb, 0).c_str());
-        }
-        std::fflush(stdout);
     }
     std::printf(
-        "\n- Times are medians of interleaved samples, each sample handling 16 copies' worth of input.\n"
+        "\n- Times are medians of interleaved samples, each sample handling 64 copies' worth of input.\n"
         "- Page faults: minor faults during one more iteration (first touches of memory fresh from "
-        "the system; glibc maps blocks above its mmap threshold, at most 32 MiB, anew on every call).\n\n");
+        "the system; glibc maps blocks above its mmap threshold, at most 32 MiB, anew on every call).\n"
+        "- nlohmann/json is left out of this table: at its speed the 64-copy samples alone would take "
+        "minutes.\n\n");
+    std::printf("Growth targets (json-primer, cost per MB against 1 copy, <= 1.2x):\n\n");
+    for (const std::string& t : targets) std::printf("- %s\n", t.c_str());
+    std::printf("\n");
 }
 
 // =============================================================================================
 // Main
 // =============================================================================================
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: json-bench [--data DIR] [--corpus FILE]... [--budget SECONDS] [--no-growth]\n"
-        "       json-bench --loop parse|write|tostring|walk primer|nlohmann|rapidjson|simdjson FILE N\n");
+    std::fprintf(stderr,
+                 "usage: json-bench [--data DIR] [--corpus FILE]... [--budget SECONDS] [--no-growth]\n"
+                 "       json-bench --loop parse|write|tostring|walk|typedwalk "
+                 "primer|nlohmann|rapidjson|simdjson FILE N\n");
     return 2;
 }
 
@@ -588,7 +711,7 @@ int Main(int argc, char** argv) {
         PrintCorpus(results.back());
         std::fflush(stdout);
     }
-    PrintTargets(results);
+    PrintTargets(results, MeasureNumberArray());
     std::fflush(stdout);
     if (s.growth) RunGrowth(s.dataDir, s);
     return 0;

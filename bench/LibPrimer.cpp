@@ -37,6 +37,56 @@ void WalkValue(const TJSONValue* v, WalkTally& t) {
     }
 }
 
+// The typed reads: every number as an integer (AsInt64) when its text is one that fits, else as
+// a double (AsDouble); every text, member names included, as a view of the stored units.
+bool IsInt64Text(const json::TJSONTextView& t) {
+    if (t.empty() || t.size() > 18) return false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i];
+        if ((c < u'0' || c > u'9') && !(i == 0 && c == u'-')) return false;
+    }
+    return true;
+}
+
+void WalkTypedValue(const TJSONValue* v, WalkTally& t) {
+    switch (v->Kind()) {
+    case TJSONKind::Object:
+        ++t.objects;
+        for (const TJSONPair* p : *static_cast<const TJSONObject*>(v)) {
+            ++t.members;
+            t.textUnits += p->JsonString()->TextView().size();
+            WalkTypedValue(p->JsonValue(), t);
+        }
+        break;
+    case TJSONKind::Array:
+        ++t.arrays;
+        for (const TJSONValue* e : *static_cast<const TJSONArray*>(v)) WalkTypedValue(e, t);
+        break;
+    case TJSONKind::Number: {
+        ++t.scalars;
+        const auto* n = static_cast<const json::TJSONNumber*>(v);
+        if (IsInt64Text(n->TextView()))
+            t.numberSum += static_cast<double>(n->AsInt64());
+        else
+            t.numberSum += n->AsDouble();
+        break;
+    }
+    case TJSONKind::PlainString:
+        ++t.scalars;
+        t.textUnits += static_cast<const json::TJSONString*>(v)->TextView().size();
+        break;
+    case TJSONKind::Bool:
+    case TJSONKind::True:
+    case TJSONKind::False:
+        ++t.scalars;
+        t.numberSum += static_cast<const json::TJSONBool*>(v)->AsBoolean() ? 1 : 0;
+        break;
+    default: // null
+        ++t.scalars;
+        break;
+    }
+}
+
 class Primer final : public BenchLibrary {
 public:
     std::string Name() const override { return "json-primer"; }
@@ -58,6 +108,7 @@ public:
     void DropOutput() override { rtl::String().swap(out_); }
 
     void Walk(WalkTally& tally) const override { WalkValue(tree_.get(), tally); }
+    void WalkTyped(WalkTally& tally) const override { WalkTypedValue(tree_.get(), tally); }
 
 private:
     std::unique_ptr<TJSONValue> tree_;

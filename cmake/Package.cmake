@@ -10,7 +10,10 @@ endif()
 set(CPACK_PACKAGE_NAME json-primer)
 set(CPACK_PACKAGE_VENDOR json-primer)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "teaching program for JSON, and its JSON library")
+# No CPACK_PACKAGE_DESCRIPTION_SUMMARY: CPack would put that one line in front of every package's
+# description. Each description below is its package's own summary line, then the long
+# description as plain lines, an empty line between paragraphs: CPack indents each line by one
+# space and writes an empty one as " .", the form apt shows as paragraphs.
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 
@@ -34,28 +37,28 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS json-primer-window)
 # odbc: connection strings that name it.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS odbc-mdbtools)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "teaching program for JSON, and its JSON library
- json-primer shows how to work with a JSON document library: it parses a document and walks it,
- changes and assembles documents, reads typed values by path, converts a database table to JSON
- and back, and reads the answers of web services, one button at a time.
- .
- This package holds the command line (validate, print, get, and every button of the screens
- without a window), the sample database and the manual page. The window is in
- json-primer-window.")
+json-primer shows how to work with a JSON document library: it parses a document and walks it,
+changes and assembles documents, reads typed values by path, converts a database table to JSON
+and back, and reads the answers of web services, one button at a time.
+
+This package holds the command line (validate, print, get, and every button of the screens
+without a window), the sample database and the manual page. The window is in
+json-primer-window.")
 
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME json-primer-window)
 set(CPACK_DEBIAN_WINDOW_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_WINDOW_DESCRIPTION "teaching program for JSON - the window
- The screens of json-primer in a Qt 6 window, with its entry in the desktop's application menu.
- Without this package the command line works as before and the window commands say that the
- window is not installed.")
+set(CPACK_DEBIAN_WINDOW_DESCRIPTION "teaching program for JSON - the Qt 6 window
+The screens of json-primer in a Qt 6 window, with its entry in the desktop's application menu.
+Without this package the command line works as before and the window commands say that the
+window is not installed.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME json-primer-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "JSON library of json-primer - development files
- The JSON library at the heart of json-primer (value model, parser, text forms, path lookup, typed
- access; C++20, the standard library only): headers, static libraries, the CMake package
- JsonPrimer and the pkg-config file json-primer.pc. Also the dataset layer and its conversion
- to and from JSON (json-primer-data.pc), which the dataset example programs build against.")
+The JSON library at the heart of json-primer (value model, parser, text forms, path lookup, typed
+access; C++20, the standard library only): headers, static libraries, the CMake package
+JsonPrimer and the pkg-config file json-primer.pc. Also the dataset layer and its conversion
+to and from JSON (json-primer-data.pc), which the dataset example programs build against.")
 # json-primer-data.pc requires the pkg-config files of SQLite and unixODBC.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsqlite3-dev, unixodbc-dev, mdbtools-dev")
 

@@ -4,9 +4,8 @@
 #include "app/Commands.h"
 #include "app/Project1.h"
 #include "app/Settings.h"
-#include "app/Translations.h"
-#include "ui/qt/QtPlatform.h"
 
+#include <memory>
 #include <vector>
 
 namespace app {
@@ -26,26 +25,24 @@ int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options) {
     }
     const std::string& out = Args.Operands()[0];
 
-    int argc = 1;
-    char name[] = "json-primer";
-    char* argv[] = {name, nullptr};
-    ui::qt::TQtPlatform platform(argc, argv);
-    platform.SetOffscreen(true);
-    platform.SetTranslation(WindowTranslation(Settings().Value(u"Language")));
-    // Nobody is there to close a message box: they are written out as `run` writes them.
+    std::string why;
+    const TWindowModule* module = WindowModule(why);
+    if (module == nullptr) return NoWindow(Args, why);
+    // Offscreen: nobody is there to close a message box; they are written out as `run` writes them.
     bool failed = false;
-    platform.SetEventListener([&failed](const ui::TEvent& e) {
-        failed = failed || e.Kind == ui::TEventKind::Error;
-        WriteEvent(e);
-    });
-    ui::TApplication application(platform);
+    const std::unique_ptr<ui::TPlatform> platform =
+        module->NewPlatform(true, Settings().Value(TSetting::Language), [&failed](const ui::TEvent& e) {
+            failed = failed || e.Kind == ui::TEventKind::Error;
+            WriteEvent(e);
+        });
+    ui::TApplication application(*platform);
     application.Initialize();
     CreateForms(application);
 
     // One after the other, as a user would: the dataset screen loads a table only after the
     // table has been written into its Memo1.
     for (const TButtonEntry* click : clicks) click->GetButton()->Click();
-    if (!platform.SaveFormImage(*screen->GetForm(), out)) {
+    if (!module->SaveFormImage(*platform, *screen->GetForm(), out)) {
         Args.Fail(out, "cannot write");
         return kExitFailed;
     }

@@ -10,15 +10,6 @@ namespace app {
 
 namespace {
 
-// The window and screenshot live in the window module; without it they say why in one line.
-template <class TValues, int (*TWindowModule::*Member)(const TArgs&, const TValues&)>
-int WithWindowModule(const TArgs& Args, const TValues& Options) {
-    std::string why;
-    if (const TWindowModule* module = WindowModule(why)) return (module->*Member)(Args, Options);
-    Args.Error(why + "; the walkthroughs run without one: json-primer run " + ButtonNameList());
-    return kExitFailed;
-}
-
 std::string RunHelp() { return ButtonHelp(); }
 
 int ExamplesMain(const TArgs& /*Args*/, const TNoOptions& /*Options*/) {
@@ -107,7 +98,7 @@ const TCommand kCommands[] = {
      0,
      0,
      true,
-     Entry<TNoOptions, WithWindowModule<TNoOptions, &TWindowModule::Window>>()},
+     Entry<TNoOptions, WindowMain>()},
     {"validate", "tell which files hold JSON",
      "Parses each FILE (- reads standard input) and prints 'FILE: valid' or 'FILE: invalid'. For\n"
      "a file that is no JSON it first writes on standard error where and why: FILE:LINE:COLUMN:\n"
@@ -162,9 +153,7 @@ const TCommand kCommands[] = {
      "Renders a screen offscreen (no display needed) into OUT.png, after clicking each BUTTON\n"
      "--click names, in order; message boxes are printed as run prints them. Without --form, the\n"
      "screen of the last button clicked.",
-     kScreenshotOptions, "OUT.png", 1, 1, true,
-     Entry<TScreenshotOptions, WithWindowModule<TScreenshotOptions, &TWindowModule::Screenshot>>(),
-     ScreenshotHelp},
+     kScreenshotOptions, "OUT.png", 1, 1, true, Entry<TScreenshotOptions, ScreenshotMain>(), ScreenshotHelp},
     {"serve-samples", "run the bundled sample web service until interrupted",
      "Runs the sample service that the web queries ask when their host settings are empty, on\n"
      "127.0.0.1, prints its address (http://127.0.0.1:PORT) and answers until interrupted\n"

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "app/Cli.h"
+#include "ui/Application.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -78,23 +81,37 @@ int ServeSamplesMain(const TArgs& Args, const TServeSamplesOptions& Options);
 int Table2JsonMain(const TArgs& Args, const TTable2JsonOptions& Options);
 int Json2TableMain(const TArgs& Args, const TJson2TableOptions& Options);
 
-// The part of the program that draws: the window and the screen images. Only it links the GUI
-// toolkit, so the commands that draw nothing never need it: it is a module the program loads at
-// run time (json-primer-window.so, beside the executable in the build tree, in lib/json-primer
-// when installed), whose entry points take the place of these.
+int WindowMain(const TArgs& Args, const TNoOptions& Options);
+int ScreenshotMain(const TArgs& Args, const TScreenshotOptions& Options);
+
+// The part of the program that draws: the check that a display opens, the Qt platform the
+// screens run on, and screen images. Only it links the GUI toolkit, so the commands that draw
+// nothing never need it: it is a module the program loads at run time (json-primer-window.so,
+// beside the executable in the build tree, in lib/json-primer when installed). The program
+// drives the screens on the platform it makes.
 struct TWindowModule {
-    int (*Window)(const TArgs&, const TNoOptions&);             // json-primer [--set NAME=VALUE]...
-    int (*Screenshot)(const TArgs&, const TScreenshotOptions&); // json-primer screenshot ...
+    // Whether the toolkit's platform will open; false with the one line that says why.
+    bool (*DisplayOpens)(std::string& Why);
+    // The Qt platform: a window on the display, or offscreen with every message box and error
+    // report handed to Listener; the screens' texts in Language (the setting: zh or en).
+    std::unique_ptr<ui::TPlatform> (*NewPlatform)(bool Offscreen, std::u16string_view Language,
+                                                  ui::TEventListener Listener);
+    // Renders Form (on a platform NewPlatform made) into a PNG file; false when it cannot be written.
+    bool (*SaveFormImage)(ui::TPlatform& Platform, ui::TForm& Form, const std::string& Path);
 };
 // The window module, loaded on first use; nil, with the one-line reason, when this build has none
-// or it is missing or does not load (Qt absent, another version).
+// or it is missing or does not load (Qt absent, another build).
 const TWindowModule* WindowModule(std::string& Why);
+// What a window command says without the module: the reason and how to run the buttons instead.
+// Returns 1.
+int NoWindow(const TArgs& Args, const std::string& Why);
 
-// What the module exports, as C functions of these names (CmdWindow.cpp): its version, which
-// must be the program's, and its entry points.
-using TWindowModuleVersionFn = const char* (*)();
-using TWindowModuleFn = const TWindowModule* (*)();
-inline constexpr const char* kWindowModuleVersionSymbol = "JsonPrimerWindowVersion";
+// What the module exports, as C functions of these names (QtWindow.cpp): its build identity,
+// which must be the program's, and its entry points, given the program's code for the controls
+// (the one table of services the module receives).
+using TWindowModuleBuildFn = const char* (*)();
+using TWindowModuleFn = const TWindowModule* (*)(const ui::TControlServices* Host);
+inline constexpr const char* kWindowModuleBuildSymbol = "JsonPrimerWindowBuild";
 inline constexpr const char* kWindowModuleSymbol = "JsonPrimerWindowModule";
 
 // The web module (json-primer-web.so, found as the window module is): the HTTP engine and the

@@ -51,7 +51,7 @@ ui::TButton* MakeButton(ui::TControl* parent, const char16_t* name, const char16
 // =============================================================================================
 // Layout
 // =============================================================================================
-TForm1::TForm1() { BuildLayout(); }
+TForm1::TForm1() : WebQuerySettings(WebQuerySettingsFrom(TSettings())) { BuildLayout(); }
 
 void TForm1::BuildLayout() {
     SetName(u"Form1");
@@ -159,13 +159,13 @@ void TForm1::Button7Click(ui::TControl* /*Sender*/) {
 // =============================================================================================
 TWebQuerySettings WebQuerySettingsFrom(const TSettings& Settings) {
     TWebQuerySettings s;
-    s.IpLocationHost = Settings.Value(u"IpLocationHost");
-    s.IpLocationAddress = Settings.Value(u"IpLocationAddress");
-    s.WeatherHost = Settings.Value(u"WeatherHost");
-    s.WeatherAccessKey = Settings.Value(u"WeatherAccessKey");
-    s.ParcelTrackingHost = Settings.Value(u"ParcelTrackingHost");
-    s.ConnectTimeoutSeconds = Settings.Seconds(u"HttpConnectTimeout");
-    s.TimeoutSeconds = Settings.Seconds(u"HttpTimeout");
+    s.IpLocationHost = Settings.Value(TSetting::IpLocationHost);
+    s.IpLocationAddress = Settings.Value(TSetting::IpLocationAddress);
+    s.WeatherHost = Settings.Value(TSetting::WeatherHost);
+    s.WeatherAccessKey = Settings.Value(TSetting::WeatherAccessKey);
+    s.ParcelTrackingHost = Settings.Value(TSetting::ParcelTrackingHost);
+    s.ConnectTimeoutSeconds = Settings.Seconds(TSetting::HttpConnectTimeout);
+    s.TimeoutSeconds = Settings.Seconds(TSetting::HttpTimeout);
     return s;
 }
 

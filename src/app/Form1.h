@@ -15,12 +15,12 @@ namespace app {
 // when no scheme is given.
 struct TWebQuerySettings {
     rtl::String IpLocationHost;
-    rtl::String IpLocationAddress = u"203.0.113.8";
+    rtl::String IpLocationAddress;
     rtl::String WeatherHost;
     rtl::String WeatherAccessKey; // a secret: it never shows in the window or in an error
     rtl::String ParcelTrackingHost;
-    int32_t ConnectTimeoutSeconds = 10;
-    int32_t TimeoutSeconds = 30;
+    int32_t ConnectTimeoutSeconds = 0;
+    int32_t TimeoutSeconds = 0;
 };
 
 class TSettings;
@@ -50,6 +50,7 @@ public:
     ui::TMemo* Memo2;                        // the output area
     std::unique_ptr<web::THttpClient> Http1; // the HTTP client of the three web queries
 
+    // The settings' defaults until start-up gives the program's (CreateForms).
     TWebQuerySettings WebQuerySettings;
 
     // Parse walkthrough: walks the built-in sample into Memo2.

@@ -51,7 +51,7 @@ std::string_view InstalledModuleDir() { return JP_MODULE_DIR_FROM_BIN; }
 std::string_view InstalledExamplesDir() { return JP_EXAMPLES_DIR_FROM_BIN; }
 
 rtl::String DatabaseFrom(const TSettings& Settings) {
-    rtl::String database = Settings.Value(u"Database");
+    rtl::String database = Settings.Value(TSetting::Database);
     if (rtl::Trim(database).empty()) return rtl::Utf8Decode(SampleDatabasePath());
     return database;
 }

@@ -8,6 +8,8 @@
 
 namespace app {
 
+const char* BuildIdentity() noexcept { return JP_BUILD_ID; }
+
 void* LoadProgramModule(const TProgramModule& Module, std::string& Why) {
     const std::string dir = rtl::ExecutableFolder();
     const std::string path = FindProgramFile(dir, InstalledModuleDir(), Module.FileName);
@@ -24,16 +26,16 @@ void* LoadProgramModule(const TProgramModule& Module, std::string& Why) {
         Why = "the " + std::string(Module.Kind) + " does not load: " + (error != nullptr ? error : path);
         return nullptr;
     }
-    const auto version = ModuleFunction<const char* (*)()>(dlsym(module, Module.VersionSymbol));
+    const auto build = ModuleFunction<const char* (*)()>(dlsym(module, Module.BuildSymbol));
     void* entry = dlsym(module, Module.EntrySymbol);
-    if (version == nullptr || entry == nullptr) {
+    if (build == nullptr || entry == nullptr) {
         Why = path + " is no " + Module.Kind + " of json-primer";
         return nullptr;
     }
-    // A module of another version could call the program's code with other layouts.
-    if (std::strcmp(version(), JP_VERSION) != 0) {
-        Why = "the " + std::string(Module.Kind) + " " + path + " is of version " + version() +
-              ", the program of " JP_VERSION;
+    // A module of another build could read the tables it shares with the program in another layout.
+    if (std::strcmp(build(), BuildIdentity()) != 0) {
+        Why = "the " + std::string(Module.Kind) + " " + path + " is of build " + build() +
+              ", the program of build " + BuildIdentity();
         return nullptr;
     }
     return entry;

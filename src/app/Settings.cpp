@@ -23,7 +23,7 @@ std::string_view TrimBlanks(std::string_view s) {
     return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
-size_t IndexOf(const TSettingInfo* Info) { return static_cast<size_t>(Info - kSettingInfos); }
+size_t IndexOf(const TSettingInfo* Info) { return static_cast<size_t>(Info->Id); }
 
 [[noreturn]] void Fail(std::string_view Where, const std::string& Problem) {
     std::string text(Where);
@@ -87,6 +87,12 @@ TSettings gSettings;
 
 } // namespace
 
+bool AcceptsAnyText(std::u16string_view) noexcept { return true; }
+
+bool AcceptsSeconds(std::u16string_view Text) noexcept { return ParseSeconds(Text) >= 0; }
+
+bool AcceptsLanguage(std::u16string_view Text) noexcept { return Text == u"zh" || Text == u"en"; }
+
 const TSettingInfo* FindSetting(std::u16string_view Name) noexcept {
     for (const TSettingInfo& info : kSettingInfos)
         if (info.Name == Name) return &info;
@@ -100,22 +106,22 @@ TSettings::TSettings() {
     for (const TSettingInfo& info : kSettingInfos) FValues[IndexOf(&info)] = rtl::String(info.Default);
 }
 
-rtl::String TSettings::Value(std::u16string_view Name) const { return FValues[IndexOf(&Known(Name, {}))]; }
-
-int32_t TSettings::Seconds(std::u16string_view Name) const {
-    const int64_t n = ParseSeconds(Value(Name));
-    if (n < 0) Fail({}, Quoted(Name) + " is not a number of seconds");
+int32_t TSettings::Seconds(TSetting Setting) const {
+    const int64_t n = ParseSeconds(Value(Setting));
+    if (n < 0) Fail({}, Quoted(SettingInfo(Setting).Name) + " is not a number of seconds");
     return static_cast<int32_t>(n);
 }
 
-void TSettings::Set(std::u16string_view Name, rtl::String Value, std::string_view Where) {
-    const TSettingInfo& info = Known(Name, Where);
-    if (info.Kind == TSettingKind::Seconds && ParseSeconds(Value) < 0)
-        Fail(Where, rtl::Utf8Encode(info.Name) + " must be a whole number of seconds from 1 to 2147483647" +
+void TSettings::Set(TSetting Setting, rtl::String Value, std::string_view Where) {
+    const TSettingInfo& info = SettingInfo(Setting);
+    if (!info.Parser.Accepts(Value))
+        Fail(Where, rtl::Utf8Encode(info.Name) + " must be " + std::string(info.Parser.Expected) +
                         (info.Secret ? std::string() : ", not '" + rtl::Utf8Encode(Value) + "'"));
-    if (info.Kind == TSettingKind::Language && Value != u"zh" && Value != u"en")
-        Fail(Where, rtl::Utf8Encode(info.Name) + " must be zh or en, not '" + rtl::Utf8Encode(Value) + "'");
     FValues[IndexOf(&info)] = std::move(Value);
+}
+
+void TSettings::Set(std::u16string_view Name, rtl::String Value, std::string_view Where) {
+    Set(Known(Name, Where).Id, std::move(Value), Where);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -165,9 +171,8 @@ void ReadSettingsText(TSettings& Settings, std::string_view Text, const std::str
         first = lineNumber;
         // Bytes that are no UTF-8 (a file name) are kept as they are.
         const std::u16string value = rtl::Utf8DecodeBytes(TrimBlanks(line.substr(eq + 1)));
-        if (info.Kind == TSettingKind::Seconds && ParseSeconds(value) < 0)
-            Fail(where,
-                 rtl::Utf8Encode(info.Name) + " must be a whole number of seconds from 1 to 2147483647");
+        if (!info.Parser.Accepts(value))
+            Fail(where, rtl::Utf8Encode(info.Name) + " must be " + std::string(info.Parser.Expected));
         Settings.Set(name16, value, where);
     }
 }

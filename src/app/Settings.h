@@ -10,8 +10,10 @@
 
 #include "rtl/Exceptions.h"
 #include "rtl/Strings.h"
+#include "web/WebBackend.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,40 +26,101 @@ namespace app {
 // message names the file and the line, or the --set argument; it never shows a secret's value.
 RTL_DECLARE_EXCEPTION(ESettingsError, rtl::Exception);
 
-enum class TSettingKind : uint8_t {
-    Text,     // any text, checked where it is used
-    Seconds,  // a whole number of seconds, 1 to 2147483647, checked when the settings load
-    Language, // zh or en, checked when the settings load
+// Every setting the program knows. Adding one: a name here and its row in kSettingInfos.
+enum class TSetting : uint8_t {
+    Database,
+    IpLocationHost,
+    IpLocationAddress,
+    WeatherHost,
+    WeatherAccessKey,
+    ParcelTrackingHost,
+    HttpConnectTimeout,
+    HttpTimeout,
+    Language,
 };
+inline constexpr size_t kSettingCount = static_cast<size_t>(TSetting::Language) + 1;
+
+// How a setting's text is checked when it is set: what it accepts, and what the message says it
+// must be ("HttpTimeout must be a whole number of seconds from 1 to 2147483647, not 'x'").
+struct TSettingParser {
+    bool (*Accepts)(std::u16string_view Text) noexcept;
+    std::string_view Expected; // empty: any text (checked where it is used)
+};
+bool AcceptsAnyText(std::u16string_view Text) noexcept;
+// A whole number of seconds, 1 to 2147483647.
+bool AcceptsSeconds(std::u16string_view Text) noexcept;
+inline constexpr TSettingParser kAnyText{AcceptsAnyText, {}};
+inline constexpr TSettingParser kSeconds{AcceptsSeconds, "a whole number of seconds from 1 to 2147483647"};
+// zh or en.
+bool AcceptsLanguage(std::u16string_view Text) noexcept;
+inline constexpr TSettingParser kLanguage{AcceptsLanguage, "zh or en"};
+
+namespace detail {
+// A number's decimal text at compile time, so that a default the program holds as a number (the
+// web layer's time-outs) stands once.
+template <int32_t N> struct TDecimalText {
+    static_assert(N >= 0);
+    static constexpr size_t Length = [] {
+        size_t n = 1;
+        for (int32_t v = N; v >= 10; v /= 10) ++n;
+        return n;
+    }();
+    static constexpr std::array<char16_t, Length> Digits = [] {
+        std::array<char16_t, Length> d{};
+        int32_t v = N;
+        for (size_t i = Length; i-- > 0; v /= 10) d[i] = static_cast<char16_t>(u'0' + v % 10);
+        return d;
+    }();
+    static constexpr std::u16string_view Text{Digits.data(), Length};
+};
+} // namespace detail
 
 struct TSettingInfo {
+    TSetting Id;
     std::u16string_view Name;
     std::u16string_view Default;
-    TSettingKind Kind;
+    TSettingParser Parser;
     bool Secret;           // its value is never shown: not in messages, help or logs
     std::string_view Help; // one line for json-primer --help
 };
 
-// Every setting the program knows, with its default.
+// Every setting the program knows, in the order of TSetting, with its default.
 inline constexpr TSettingInfo kSettingInfos[] = {
-    {u"Database", u"", TSettingKind::Text, false,
+    {TSetting::Database, u"Database", u"", kAnyText, false,
      "the dataset screen's database: a SQLite file, an .mdb/.accdb file or odbc:CONNECTION "
      "(empty: data.db beside the program or in its installation's share/json-primer)"},
-    {u"IpLocationHost", u"", TSettingKind::Text, false,
+    {TSetting::IpLocationHost, u"IpLocationHost", u"", kAnyText, false,
      "IP location service, scheme://host[:port] (empty: the bundled sample service)"},
-    {u"IpLocationAddress", u"203.0.113.8", TSettingKind::Text, false,
+    {TSetting::IpLocationAddress, u"IpLocationAddress", u"203.0.113.8", kAnyText, false,
      "the IP address the IP location asks about"},
-    {u"WeatherHost", u"", TSettingKind::Text, false, "weather service (empty: the bundled sample service)"},
-    {u"WeatherAccessKey", u"", TSettingKind::Text, true, "the weather service's access key (a secret)"},
-    {u"ParcelTrackingHost", u"", TSettingKind::Text, false,
+    {TSetting::WeatherHost, u"WeatherHost", u"", kAnyText, false,
+     "weather service (empty: the bundled sample service)"},
+    {TSetting::WeatherAccessKey, u"WeatherAccessKey", u"", kAnyText, true,
+     "the weather service's access key (a secret)"},
+    {TSetting::ParcelTrackingHost, u"ParcelTrackingHost", u"", kAnyText, false,
      "parcel tracking service (empty: the bundled sample service)"},
-    {u"HttpConnectTimeout", u"10", TSettingKind::Seconds, false, "seconds to wait for a connection"},
-    {u"HttpTimeout", u"30", TSettingKind::Seconds, false, "seconds a whole web request may take"},
-    {u"Language", u"zh", TSettingKind::Language, false,
+    {TSetting::HttpConnectTimeout, u"HttpConnectTimeout",
+     detail::TDecimalText<web::kDefaultConnectTimeout>::Text, kSeconds, false,
+     "seconds to wait for a connection"},
+    {TSetting::HttpTimeout, u"HttpTimeout", detail::TDecimalText<web::kDefaultTimeout>::Text, kSeconds, false,
+     "seconds a whole web request may take"},
+    {TSetting::Language, u"Language", u"zh", kLanguage, false,
      "the window's language: zh (its texts as designed) or en (captions, labels and buttons in English)"},
 };
+// A setting added to TSetting without its row, or rows out of order, does not compile.
+static_assert(std::size(kSettingInfos) == kSettingCount, "every setting has its row");
+static_assert(
+    [] {
+        for (size_t i = 0; i < std::size(kSettingInfos); ++i)
+            if (static_cast<size_t>(kSettingInfos[i].Id) != i) return false;
+        return true;
+    }(),
+    "the rows stand in the order of TSetting");
 
-// The entry of a known name, or absent.
+// The entry of a setting, and of a known name or absent.
+constexpr const TSettingInfo& SettingInfo(TSetting Setting) noexcept {
+    return kSettingInfos[static_cast<size_t>(Setting)];
+}
 const TSettingInfo* FindSetting(std::u16string_view Name) noexcept;
 
 // One value per known setting.
@@ -66,16 +129,20 @@ public:
     // Every setting at its default.
     TSettings();
 
-    // The value of a known setting; raises ESettingsError for a name not in the table.
-    rtl::String Value(std::u16string_view Name) const;
-    // A Seconds setting as a number (checked when it was set).
-    int32_t Seconds(std::u16string_view Name) const;
-    // Sets a known setting after checking its value; raises ESettingsError with Where (the file
-    // and line, or the --set argument) in front of the message.
+    const rtl::String& Value(TSetting Setting) const noexcept {
+        return FValues[static_cast<size_t>(Setting)];
+    }
+    // A setting parsed as seconds (checked when it was set).
+    int32_t Seconds(TSetting Setting) const;
+    // Sets a setting after checking its value; raises ESettingsError with Where (the file and
+    // line, or the --set argument) in front of the message.
+    void Set(TSetting Setting, rtl::String Value, std::string_view Where = {});
+    // The same by the setting's name, as the file and --set give it; an unknown name raises
+    // ESettingsError (naming a known one that differs only in letter case).
     void Set(std::u16string_view Name, rtl::String Value, std::string_view Where = {});
 
 private:
-    std::array<rtl::String, std::size(kSettingInfos)> FValues;
+    std::array<rtl::String, kSettingCount> FValues;
 };
 
 // The file the settings are read from: $JSON_PRIMER_SETTINGS when set, else

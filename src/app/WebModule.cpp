@@ -10,9 +10,9 @@ namespace {
 
 const web::TWebBackend* Load(std::string& Why) {
     static constexpr TProgramModule kModule{JP_WEB_MODULE, "the web module", "web module",
-                                            web::kWebModuleVersionSymbol, web::kWebModuleSymbol};
+                                            web::kWebModuleBuildSymbol, web::kWebModuleSymbol};
     void* entry = LoadProgramModule(kModule, Why);
-    return entry != nullptr ? ModuleFunction<web::TWebModuleFn>(entry)() : nullptr;
+    return entry != nullptr ? ModuleFunction<web::TWebModuleFn>(entry)(&web::WebHost()) : nullptr;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Loading the window module: the part of the program that links Qt, loaded only when a window
 // command runs.
+#include "app/Buttons.h"
 #include "app/Commands.h"
 #include "app/ProgramModule.h"
 
@@ -11,9 +12,9 @@ namespace {
 
 const TWindowModule* Load(std::string& Why) {
     static constexpr TProgramModule kModule{JP_WINDOW_MODULE, "the window", "window module",
-                                            kWindowModuleVersionSymbol, kWindowModuleSymbol};
+                                            kWindowModuleBuildSymbol, kWindowModuleSymbol};
     void* entry = LoadProgramModule(kModule, Why);
-    return entry != nullptr ? ModuleFunction<TWindowModuleFn>(entry)() : nullptr;
+    return entry != nullptr ? ModuleFunction<TWindowModuleFn>(entry)(&ui::ControlServices()) : nullptr;
 }
 
 } // namespace
@@ -33,5 +34,10 @@ const TWindowModule* WindowModule(std::string& Why) {
 }
 
 #endif
+
+int NoWindow(const TArgs& Args, const std::string& Why) {
+    Args.Error(Why + "; the walkthroughs run without one: json-primer run " + ButtonNameList());
+    return kExitFailed;
+}
 
 } // namespace app

@@ -263,3 +263,53 @@ bool TJSONTextBuffer::Equals(StringView s) const noexcept {
 }
 
 } // namespace json
+
+namespace json {
+
+TJSONTextView TJSONTextBuffer::ViewOther() const noexcept {
+    TJSONTextView v;
+    switch (Mode()) {
+    case kInline8:
+        v.FData = FBytes + 1;
+        v.FLength = static_cast<uint32_t>(InlineLength());
+        break;
+    case kNibble:
+        static_assert(TJSONTextView::kLocal >= kNibbleMax);
+        v.FLength = static_cast<uint32_t>(UnpackNibbles(v.FLocal));
+        v.FIsLocal = true;
+        break;
+    case kInline16:
+        // Inside the node the units are not aligned: the view holds them itself.
+        v.FLength = static_cast<uint32_t>(InlineLength());
+        std::memcpy(v.FLocal, FBytes + 1, v.FLength * sizeof(char16_t));
+        v.FWide = true;
+        v.FIsLocal = true;
+        break;
+    case kHeap8:
+        v.FData = HeapData();
+        v.FLength = static_cast<uint32_t>(HeapLength());
+        break;
+    case kHeap16:
+        v.FData = HeapData();
+        v.FLength = static_cast<uint32_t>(HeapLength());
+        v.FWide = true;
+        break;
+    default: break; // the null string: empty
+    }
+    return v;
+}
+
+String TJSONTextView::ToString() const {
+    return Visit([](const auto* p, size_t n) { return String(p, p + n); });
+}
+
+bool TJSONTextView::Equals(StringView s) const noexcept {
+    return Visit([s](const auto* p, size_t n) {
+        if (n != s.size()) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<char16_t>(p[i]) != s[i]) return false;
+        return true;
+    });
+}
+
+} // namespace json

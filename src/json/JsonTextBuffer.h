@@ -25,6 +25,51 @@ namespace json {
 using rtl::String;
 using rtl::StringView;
 
+// A read-only view of a text as it is stored: one byte per code unit (every unit below U+0100)
+// or two. It points into the text's storage, except for a short number text packed half a byte a
+// character or a short text of two-byte units kept inside the node, which the view holds unpacked
+// itself. So it is valid while the node lives and its text is not changed, and it is made without
+// allocating. The null string is seen as an empty text.
+class TJSONTextView {
+public:
+    TJSONTextView() noexcept = default;
+    TJSONTextView(const TJSONTextView& other) noexcept { *this = other; }
+    TJSONTextView& operator=(const TJSONTextView& other) noexcept {
+        std::memcpy(static_cast<void*>(this), &other, sizeof *this);
+        return *this;
+    }
+
+    size_t size() const noexcept { return FLength; }
+    bool empty() const noexcept { return FLength == 0; }
+    // True when the units are two bytes each (Units), false when one byte each (Bytes).
+    bool IsWide() const noexcept { return FWide; }
+    const uint8_t* Bytes() const noexcept { return static_cast<const uint8_t*>(Data()); }
+    const char16_t* Units() const noexcept { return static_cast<const char16_t*>(Data()); }
+    char16_t operator[](size_t i) const noexcept { return FWide ? Units()[i] : Bytes()[i]; }
+
+    // Calls f(const uint8_t*, n) or f(const char16_t*, n) and returns its result.
+    template <class F> decltype(auto) Visit(F&& f) const {
+        if (FWide) return f(Units(), size_t{FLength});
+        return f(Bytes(), size_t{FLength});
+    }
+    // The text as a string (a copy).
+    String ToString() const;
+    // Exact comparison, code unit by code unit.
+    bool Equals(StringView s) const noexcept;
+
+private:
+    friend class TJSONTextBuffer;
+    static constexpr size_t kLocal = 26;
+
+    const void* Data() const noexcept { return FIsLocal ? static_cast<const void*>(FLocal) : FData; }
+
+    const void* FData = nullptr;
+    uint32_t FLength = 0;
+    bool FWide = false;
+    bool FIsLocal = false;
+    alignas(char16_t) uint8_t FLocal[kLocal];
+};
+
 class TJSONTextBuffer {
 public:
     TJSONTextBuffer() noexcept { std::memset(FBytes, 0, sizeof FBytes); }
@@ -74,6 +119,33 @@ public:
     String ToString() const;
     // Exact comparison, code unit by code unit.
     bool Equals(StringView s) const noexcept;
+    // The stored text seen without a copy (see TJSONTextView).
+    TJSONTextView View() const noexcept {
+        if (Mode() != kInline8) return ViewOther();
+        TJSONTextView v; // the common short text, one byte a unit
+        v.FData = FBytes + 1;
+        v.FLength = static_cast<uint32_t>(InlineLength());
+        return v;
+    }
+    // Calls f(StringView) with the text as UTF-16 units and returns its result: units stored two
+    // bytes each are seen where they are, a short text (every number a parser makes) is widened
+    // on the stack, only a long one-byte text into a new string. The null buffer reads as empty.
+    template <class F> decltype(auto) WithUnits(F&& f) const {
+        if (Mode() == kHeap16)
+            return f(StringView(reinterpret_cast<const char16_t*>(HeapData()), HeapLength()));
+        constexpr size_t kLocalUnits = 64;
+        char16_t local[kLocalUnits];
+        String owned;
+        const StringView units = Visit([&](const auto* p, size_t n) -> StringView {
+            if (n > kLocalUnits) {
+                owned.assign(p, p + n);
+                return owned;
+            }
+            for (size_t i = 0; i < n; ++i) local[i] = static_cast<char16_t>(p[i]);
+            return StringView(local, n);
+        });
+        return f(units);
+    }
 
     // Calls f(const uint8_t*, n) for one-byte storage (a number text is unpacked into a small
     // stack buffer first) or f(const char16_t*, n) for two-byte storage, and returns its result.
@@ -135,6 +207,7 @@ private:
     uint8_t* NewHeap(uint8_t mode, size_t capacity, size_t length);
 
     size_t UnpackNibbles(uint8_t* out) const noexcept;
+    TJSONTextView ViewOther() const noexcept;
     void AssignSlow8(const uint8_t* p, size_t n);
     void Release() noexcept;
     // Stores 16-bit units in the most compact form that holds them.

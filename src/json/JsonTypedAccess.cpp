@@ -122,7 +122,8 @@ bool TJSONString::ConvertTo(const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue
     switch (TargetCategory(ATypeInfo)) {
     case TJSONTargetCategory::Class: AValue = rtl::TValue::From<const TJSONValue*>(this); return true;
     case TJSONTargetCategory::Unsupported: return false;
-    default: return ConvertTextTo(FStrBuffer.ToString(), ATypeInfo, AValue); // the null string reads as ''
+    default: // the null string reads as ''
+        return FStrBuffer.WithUnits([&](StringView text) { return ConvertTextTo(text, ATypeInfo, AValue); });
     }
 }
 
@@ -131,7 +132,9 @@ bool TJSONNumber::ConvertTo(const rtl::TTypeInfo* ATypeInfo, rtl::TValue& AValue
     switch (TargetCategory(ATypeInfo)) {
     case TJSONTargetCategory::Class: AValue = rtl::TValue::From<const TJSONValue*>(this); return true;
     case TJSONTargetCategory::Unsupported: return false;
-    default: return ConvertTextTo(FStrBuffer.ToString(), ATypeInfo, AValue, JsonNumberFormat());
+    default:
+        return FStrBuffer.WithUnits(
+            [&](StringView text) { return ConvertTextTo(text, ATypeInfo, AValue, JsonNumberFormat()); });
     }
 }
 

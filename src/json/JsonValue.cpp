@@ -8,6 +8,7 @@
 #include "rtl/IntConv.h"
 #include "rtl/Utf8.h"
 
+#include <charconv>
 #include <memory>
 
 namespace json {
@@ -66,30 +67,114 @@ TJSONNumber* TJSONNumber::Clone() const {
     return copy.release();
 }
 
-double TJSONNumber::AsDouble() const { return ScanJsonNumber(FStrBuffer.ToString()); }
-int32_t TJSONNumber::AsInt() const { return rtl::StrToInt(FStrBuffer.ToString()); }
-int64_t TJSONNumber::AsInt64() const { return rtl::StrToInt64(FStrBuffer.ToString()); }
+namespace {
+
+// A number text of the plain form [-]digits[.digits] read into its parts: sign, the digits as one
+// integer, how many there are and how many follow the point (-1 without a point). False for any
+// other text and for more than 18 digits (the integer always fits 64 bits).
+struct PlainDecimal {
+    bool negative = false;
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = -1;
+};
+
+bool ReadPlainDecimal(const TJSONTextView& view, PlainDecimal& d) {
+    if (view.IsWide()) return false;
+    const uint8_t* p = view.Bytes();
+    const size_t n = view.size();
+    size_t i = 0;
+    if (i < n && p[i] == '-') d.negative = true, ++i;
+    if (n - i == 0 || n - i > 19) return false;
+    for (; i < n; ++i) {
+        const unsigned c = p[i];
+        if (c - '0' < 10) {
+            d.mantissa = d.mantissa * 10 + (c - '0');
+            ++d.digits;
+            if (d.fraction >= 0) ++d.fraction;
+        } else if (c == '.' && d.fraction < 0 && d.digits > 0) {
+            d.fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    return d.digits <= 18 && d.fraction != 0;
+}
+
+// A text of the JSON number grammar ([-]digits[.digits][(e|E)[+|-]digits]) read by the standard
+// library's exact conversion; false for any other text and for a magnitude outside the range of
+// a double, which the general reader handles. For these texts the general reader hands the same
+// characters, without the sign, to the same conversion and then applies the sign: the same value.
+bool ReadGrammarDouble(const TJSONTextView& view, double& value) {
+    if (view.IsWide()) return false;
+    const char* p = reinterpret_cast<const char*>(view.Bytes());
+    const char* const end = p + view.size();
+    const char* q = p;
+    auto digits = [&q, end] {
+        const char* start = q;
+        while (q < end && static_cast<unsigned>(*q - '0') < 10) ++q;
+        return q > start;
+    };
+    if (q < end && *q == '-') ++q;
+    if (!digits()) return false;
+    if (q < end && *q == '.' && (++q, !digits())) return false;
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        ++q;
+        if (q < end && (*q == '+' || *q == '-')) ++q;
+        if (!digits()) return false;
+    }
+    if (q != end) return false;
+    const auto r = std::from_chars(p, end, value, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+} // namespace
+
+// The readers take the common plain texts straight from the stored bytes, and any other text
+// through the general readers on the text seen in place or copied to the stack (WithUnits): a
+// number is read without allocating, and the result is always that of the general reader. An
+// integer of at most 18 digits is exact in 64 bits, and its conversion to double rounds once,
+// to nearest, as the general reader does; so does the quotient of two doubles that hold their
+// integers exactly (at most 15 digits over a power of ten up to 10^22). Other texts of the JSON
+// grammar go to the exact conversion directly (ReadGrammarDouble).
+double TJSONNumber::AsDouble() const {
+    const TJSONTextView view = FStrBuffer.View();
+    PlainDecimal d;
+    if (ReadPlainDecimal(view, d) && (d.fraction < 0 || d.digits <= 15)) {
+        double v = static_cast<double>(d.mantissa);
+        if (d.fraction > 0) v /= kPowersOfTen[d.fraction];
+        return d.negative ? -v : v;
+    }
+    double v;
+    if (ReadGrammarDouble(view, v)) return v;
+    return FStrBuffer.WithUnits([](StringView text) { return ScanJsonNumber(text); });
+}
+int32_t TJSONNumber::AsInt() const {
+    PlainDecimal d;
+    if (ReadPlainDecimal(FStrBuffer.View(), d) && d.fraction < 0 && d.digits <= 9)
+        return d.negative ? -static_cast<int32_t>(d.mantissa) : static_cast<int32_t>(d.mantissa);
+    return FStrBuffer.WithUnits([](StringView text) { return rtl::StrToInt(text); });
+}
+int64_t TJSONNumber::AsInt64() const {
+    PlainDecimal d;
+    if (ReadPlainDecimal(FStrBuffer.View(), d) && d.fraction < 0)
+        return d.negative ? -static_cast<int64_t>(d.mantissa) : static_cast<int64_t>(d.mantissa);
+    return FStrBuffer.WithUnits([](StringView text) { return rtl::StrToInt64(text); });
+}
 
 String TJSONNumber::Value() const {
-    // Short texts (all that a parsed number holds, but for long digit strings) are read from a
-    // copy on the stack rather than a new string.
-    char16_t local[32];
-    String owned;
-    StringView text = FStrBuffer.Visit([&](const auto* p, size_t n) -> StringView {
-        if (n > sizeof local / sizeof local[0]) {
-            owned.assign(p, p + n);
-            return owned;
+    return FStrBuffer.WithUnits([](StringView text) {
+        // Long integer texts keep all their digits: a double would round them to 15.
+        if (text.size() >= 12 && text.find(JsonNumberFormat().DecimalSeparator) == StringView::npos) {
+            int64_t v;
+            if (rtl::TryStrToInt64(text, v)) return rtl::IntToStr(v);
+            // Not a 64-bit integer (an exponent, too many digits): read as a floating number below.
         }
-        for (size_t i = 0; i < n; ++i) local[i] = p[i];
-        return StringView(local, n);
+        return rtl::FloatToStrGeneral(ScanJsonNumber(text), 15, rtl::FormatSettings());
     });
-    // Long integer texts keep all their digits: a double would round them to 15.
-    if (text.size() >= 12 && text.find(JsonNumberFormat().DecimalSeparator) == StringView::npos) {
-        int64_t v;
-        if (rtl::TryStrToInt64(text, v)) return rtl::IntToStr(v);
-        // Not a 64-bit integer (an exponent, too many digits): read as a floating number below.
-    }
-    return rtl::FloatToStrGeneral(ScanJsonNumber(text), 15, rtl::FormatSettings());
 }
 
 // ---------------------------------------------------------------------------------------------

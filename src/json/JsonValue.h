@@ -212,6 +212,9 @@ public:
 
     // Compares the text with s, code unit by code unit (no copy is made).
     bool Equals(StringView s) const noexcept { return FStrBuffer.Equals(s); }
+    // The stored text, read-only and without a copy (see TJSONTextView): valid while the node
+    // lives and its text is not changed. The null string gives an empty view.
+    TJSONTextView TextView() const noexcept { return FStrBuffer.View(); }
 
 protected:
     explicit TJSONString(TJSONKind kind) noexcept : TJSONValue(kind) {}

@@ -302,4 +302,36 @@ void TForm::SetPosition(TFormPosition Value) {
     Changed();
 }
 
+// ---------------------------------------------------------------------------------------------
+// The table a back end in a module calls
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+TControlKind KindOf(const TControl& Control) {
+    if (dynamic_cast<const TForm*>(&Control) != nullptr) return TControlKind::Form;
+    if (dynamic_cast<const TTextLabel*>(&Control) != nullptr) return TControlKind::TextLabel;
+    if (dynamic_cast<const TMemo*>(&Control) != nullptr) return TControlKind::Memo;
+    if (dynamic_cast<const TEdit*>(&Control) != nullptr) return TControlKind::Edit;
+    if (dynamic_cast<const TButton*>(&Control) != nullptr) return TControlKind::Button;
+    if (dynamic_cast<const TStringGrid*>(&Control) != nullptr) return TControlKind::StringGrid;
+    if (dynamic_cast<const TCodeView*>(&Control) != nullptr) return TControlKind::CodeView;
+    return TControlKind::Other;
+}
+
+constexpr TControlServices kControlServices{
+    KindOf,
+    [](TControl& Control, std::unique_ptr<TControlPeer> Peer) { Control.SetPeer(std::move(Peer)); },
+    [](TControl& Control, bool Value) { Control.SetVisible(Value); },
+    [](TForm& Form, int32_t Width, int32_t Height) { Form.SetClientSize(Width, Height); },
+    [](TMemo& Memo, StringView Value) { Memo.UserEdited(Value); },
+    [](TButton& Button) { Button.Click(); },
+    [](const TStringGrid& Grid, int32_t Index) { return Grid.Columns(Index); },
+    [](const TStringGrid& Grid, int32_t Col, int32_t Row) -> const String& { return Grid.Cells(Col, Row); },
+    [] { return Application(); },
+};
+
+} // namespace
+
+const TControlServices& ControlServices() noexcept { return kControlServices; }
+
 } // namespace ui

@@ -338,4 +338,23 @@ T* NewControl(TControl* Parent, StringView Name, TAlignLayout Align, int32_t Lef
     return c;
 }
 
+// What a back end built into a module (the Qt window) calls on the controls: the program's code
+// for them, handed over as one table, since the module takes nothing from the program by name.
+// What the controls declare inline in this header the module uses directly.
+class TApplication;
+enum class TControlKind : uint8_t { Other, Form, TextLabel, Memo, Edit, Button, StringGrid, CodeView };
+struct TControlServices {
+    TControlKind (*KindOf)(const TControl& Control);
+    void (*SetPeer)(TControl& Control, std::unique_ptr<TControlPeer> Peer);
+    void (*SetVisible)(TControl& Control, bool Value);
+    void (*SetClientSize)(TForm& Form, int32_t Width, int32_t Height);
+    void (*MemoEdited)(TMemo& Memo, StringView Value);
+    void (*Click)(TButton& Button);
+    TStringColumn* (*Columns)(const TStringGrid& Grid, int32_t Index);
+    const String& (*Cells)(const TStringGrid& Grid, int32_t Col, int32_t Row);
+    TApplication* (*Application)();
+};
+// The program's table.
+const TControlServices& ControlServices() noexcept;
+
 } // namespace ui

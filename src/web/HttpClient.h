@@ -4,6 +4,7 @@
 
 #include "rtl/Exceptions.h"
 #include "rtl/Strings.h"
+#include "web/WebBackend.h"
 
 #include <cstdint>
 #include <memory>
@@ -113,8 +114,8 @@ private:
     String FAccept;
     String FUserAgent;
     bool FAllowCookies = true;
-    int32_t FConnectTimeout = 10;
-    int32_t FTimeout = 30;
+    int32_t FConnectTimeout = kDefaultConnectTimeout;
+    int32_t FTimeout = kDefaultTimeout;
     int64_t FMaxAnswerBytes = DefaultMaxAnswerBytes;
 };
 

@@ -3,23 +3,31 @@
 // program loads on first use, so that no other command pays for loading those libraries.
 #pragma once
 
+#include "rtl/Format.h"
 #include "rtl/Strings.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace web {
 
 using rtl::String;
+
+// The time-outs of a request unless its client is told otherwise, in seconds: the web layer's
+// defaults and the settings' (HttpConnectTimeout, HttpTimeout).
+inline constexpr int32_t kDefaultConnectTimeout = 10;
+inline constexpr int32_t kDefaultTimeout = 30;
 
 // What THttpClient hands its engine with each request.
 struct THttpRequestOptions {
     String Accept;    // empty: libcurl's own header
     String UserAgent; // empty: none
     bool AllowCookies = true;
-    int32_t ConnectTimeout = 10; // seconds; 0 waits without end
-    int32_t Timeout = 30;
+    int32_t ConnectTimeout = kDefaultConnectTimeout; // seconds; 0 waits without end
+    int32_t Timeout = kDefaultTimeout;
     int64_t MaxAnswerBytes = 0;
 };
 
@@ -47,11 +55,28 @@ struct TWebBackend {
     std::unique_ptr<ISampleServer> (*NewSampleServer)();
 };
 
-// What the module exports, as C functions of these names (engine/Module.cpp): its version, which
-// must be the program's, since the module runs on the program's own classes; and its table.
-using TWebModuleVersionFn = const char* (*)();
-using TWebModuleFn = const TWebBackend* (*)();
-inline constexpr const char* kWebModuleVersionSymbol = "JsonPrimerWebVersion";
+// The program's services the engine uses, one table handed over when the module is loaded: the
+// module takes nothing from the program by name. The errors are raised by the program's code, so
+// that the program catches its own classes; each raising function never returns.
+struct TWebHost {
+    void (*RaiseHttpError)(const String& Message);       // EHTTPException
+    void (*RaiseConnectionError)(const String& Message); // EHTTPConnectionException
+    // EHTTPProtocolException: the status code, the status line, the decoded body.
+    void (*RaiseProtocolError)(int32_t StatusCode, const String& ReplyLine, const String& Body);
+    std::string (*Utf8Encode)(rtl::StringView Text);
+    String (*Utf8Decode)(std::string_view Bytes);
+    String (*Format)(rtl::StringView Format, std::initializer_list<rtl::TVarRec> Args);
+    String (*URLOrigin)(rtl::StringView URL);
+};
+// The program's table.
+const TWebHost& WebHost() noexcept;
+
+// What the module exports, as C functions of these names (engine/Module.cpp): its build identity,
+// which must be the program's, since the tables it shares have one layout only within a build;
+// and its table, given the program's.
+using TWebModuleBuildFn = const char* (*)();
+using TWebModuleFn = const TWebBackend* (*)(const TWebHost* Host);
+inline constexpr const char* kWebModuleBuildSymbol = "JsonPrimerWebBuild";
 inline constexpr const char* kWebModuleSymbol = "JsonPrimerWebModule";
 
 // Finds the module: the table, or nil with a one-line reason ("the web module is not installed

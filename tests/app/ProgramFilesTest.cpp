@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,31 @@ TEST(Modules, OnlyTheModulesLinkQtLibcurlAndCppHttplib) {
 #endif
 }
 
+// The modules take nothing from the program by name: what they need of it comes in the one table
+// each is handed. None of the program's own (C++) symbols is among a module's undefined ones.
+TEST(Modules, TakeNoSymbolFromTheProgram) {
+    const auto symbols = [](const std::string& command) {
+        std::set<std::string> names;
+        std::istringstream lines(CommandOutput(command));
+        for (std::string line; std::getline(lines, line);) {
+            const std::string name = line.substr(line.find_last_of(' ') + 1);
+            // A versioned name (_ZTISt9bad_alloc@GLIBCXX_3.4) is a system library's, copied into
+            // the program by the linker.
+            if (name.rfind("_Z", 0) == 0 && name.find('@') == std::string::npos) names.insert(name);
+        }
+        return names;
+    };
+    const std::set<std::string> program = symbols("nm -D --defined-only '" JP_EXE "'");
+    std::vector<std::string> modules = {JP_WEB_MODULE};
+#ifdef JP_WITH_GUI
+    modules.push_back(JP_WINDOW_MODULE);
+#endif
+    for (const std::string& module : modules) {
+        const std::set<std::string> needed = symbols("nm -D --undefined-only '" + module + "'");
+        for (const std::string& name : needed) EXPECT_EQ(program.count(name), 0u) << module << ": " << name;
+    }
+}
+
 // Without its web module (not installed, not a library, or its libcurl missing), a web query ends
 // with the reason in the error report and serve-samples says it in one line; commands that make no
 // query, the screens' other buttons included, never load the module.
@@ -123,6 +150,11 @@ TEST(WebModule, WithoutTheModuleTheWebQueriesSayWhy) {
              options.env.emplace_back("LD_LIBRARY_PATH", root.path + "/curl");
          },
          "The web module does not load: " + root.path + "/curl/libcurl.so.4: "},
+        // Beside the program, so found first: a module of another build, even of the same version.
+        {"another build", [&] { root.Copy(JP_OTHER_BUILD_MODULE, "bin/json-primer-web.so"); },
+         "The web module " + root.path +
+             "/bin/json-primer-web.so is of build 0.0.0+otherbuild, the program of "
+             "build "},
     };
     for (const TCase& c : cases) {
         c.Arrange();
@@ -216,6 +248,14 @@ TEST(WindowModule, WithoutTheModuleOrQtTheWindowCommandsSayWhyInOneLine) {
     EXPECT_FALSE(fs::exists(png));
     r = RunJsonPrimer({"validate", doc}, options);
     EXPECT_EQ(r.status, 0) << r.err;
+
+    // A module of another build: refused in one line, before any of its code runs.
+    fs::remove(root.path + "/bin/json-primer-window.so");
+    const std::string other = root.Copy(JP_OTHER_BUILD_MODULE, "bin/json-primer-window.so");
+    ExpectOneLine(RunJsonPrimer({"screenshot", png}, options),
+                  "json-primer screenshot: the window module " + other +
+                      " is of build 0.0.0+otherbuild, the program of build ",
+                  "another build");
 }
 
 TEST(WindowModule, AnInstalledProgramFindsItsModuleFromItsOwnFolder) {

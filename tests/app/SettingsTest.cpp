@@ -15,6 +15,7 @@ namespace {
 using app::ESettingsError;
 using app::LoadSettings;
 using app::ReadSettingsText;
+using app::TSetting;
 using app::TSettings;
 
 // Sets or removes environment variables for the life of the object, then restores them.
@@ -52,13 +53,20 @@ std::string ErrorOf(const std::function<void()>& f) {
 
 TEST(Settings, DefaultsAndTheTableOfNames) {
     const TSettings s;
-    EXPECT_EQ(s.Value(u"Database"), u"");
-    EXPECT_EQ(s.Value(u"IpLocationAddress"), u"203.0.113.8");
-    EXPECT_EQ(s.Value(u"WeatherAccessKey"), u"");
-    EXPECT_EQ(s.Seconds(u"HttpConnectTimeout"), 10);
-    EXPECT_EQ(s.Seconds(u"HttpTimeout"), 30);
-    EXPECT_EQ(ErrorOf([&s] { s.Value(u"database"); }),
+    EXPECT_EQ(s.Value(TSetting::Database), u"");
+    EXPECT_EQ(s.Value(TSetting::IpLocationAddress), u"203.0.113.8");
+    EXPECT_EQ(s.Value(TSetting::WeatherAccessKey), u"");
+    EXPECT_EQ(s.Seconds(TSetting::HttpConnectTimeout), 10);
+    EXPECT_EQ(s.Seconds(TSetting::HttpTimeout), 30);
+    TSettings changed;
+    EXPECT_EQ(ErrorOf([&changed] { changed.Set(u"database", u"x"); }),
               "unknown setting 'database' (did you mean 'Database'?)");
+    // Each row of the table is found by its name and stands at its setting's place.
+    for (const app::TSettingInfo& info : app::kSettingInfos) {
+        ASSERT_EQ(app::FindSetting(info.Name), &info);
+        EXPECT_EQ(&app::SettingInfo(info.Id), &info);
+        EXPECT_EQ(s.Value(info.Id), info.Default);
+    }
 }
 
 TEST(Settings, TheFileLineByLine) {
@@ -105,7 +113,7 @@ TEST(Settings, TheFileLineByLine) {
         const std::string error = ErrorOf([&] { ReadSettingsText(s, c.text, "f.ini"); });
         if (c.error.empty()) {
             EXPECT_EQ(error, "") << c.text;
-            EXPECT_EQ(s.Value(c.name), c.value) << c.text;
+            EXPECT_EQ(s.Value(app::FindSetting(c.name)->Id), c.value) << c.text;
         } else {
             EXPECT_EQ(error, "f.ini:" + c.error) << c.text;
         }
@@ -146,7 +154,7 @@ TEST(Settings, WhereTheFileIsAndWhatOverridesIt) {
     write(xdgFile, "WeatherHost = xdg\n");
     write(homeFile, "WeatherHost = home\n");
 
-    const auto host = [] { return rtl::Utf8Encode(LoadSettings({}).Value(u"WeatherHost")); };
+    const auto host = [] { return rtl::Utf8Encode(LoadSettings({}).Value(TSetting::WeatherHost)); };
     {
         const TEnvironment env{
             {"JSON_PRIMER_SETTINGS", named}, {"XDG_CONFIG_HOME", dir + "/xdg"}, {"HOME", dir + "/home"}};
@@ -155,9 +163,9 @@ TEST(Settings, WhereTheFileIsAndWhatOverridesIt) {
         // The file under the defaults, --set over the file, the last --set over earlier ones.
         const std::vector<std::string> overrides = {"HttpTimeout=9", "WeatherHost=a", "WeatherHost=b=c"};
         const TSettings s = LoadSettings(overrides);
-        EXPECT_EQ(s.Value(u"WeatherHost"), u"b=c");
-        EXPECT_EQ(s.Seconds(u"HttpTimeout"), 9);
-        EXPECT_EQ(s.Seconds(u"HttpConnectTimeout"), 10);
+        EXPECT_EQ(s.Value(TSetting::WeatherHost), u"b=c");
+        EXPECT_EQ(s.Seconds(TSetting::HttpTimeout), 9);
+        EXPECT_EQ(s.Seconds(TSetting::HttpConnectTimeout), 10);
         EXPECT_EQ(ErrorOf([] { LoadSettings(std::vector<std::string>{"HttpTimeout=soon"}); }),
                   "--set HttpTimeout: HttpTimeout must be a whole number of seconds from 1 to 2147483647, "
                   "not 'soon'");
@@ -218,7 +226,7 @@ TEST(Settings, OnlyARegularFileIsRead) {
         EXPECT_EQ(ErrorOf([] { LoadSettings({}); }), error);
     }
     const TEnvironment env{{"JSON_PRIMER_SETTINGS", "/dev/null"}};
-    EXPECT_EQ(LoadSettings(std::vector<std::string>{"HttpTimeout=4"}).Seconds(u"HttpTimeout"), 4);
+    EXPECT_EQ(LoadSettings(std::vector<std::string>{"HttpTimeout=4"}).Seconds(TSetting::HttpTimeout), 4);
     std::remove(fifo.c_str());
     std::remove(big.c_str());
 }

@@ -3,6 +3,7 @@
 // a query stops early or fails.
 #include "app/Form1.h"
 #include "app/Project1.h"
+#include "app/Settings.h"
 #include "rtl/Utf8.h"
 #include "ui/Headless.h"
 #include "web/LoopbackServer.h"
@@ -127,12 +128,13 @@ TEST_F(WebQueries, IpLocationFailureAfterSuccessKeepsTheEntry) {
 // breaks when there is text; one that is JSON but no object ends the query as a failed cast.
 TEST_F(WebQueries, IpLocationAnswersThatAreNoJsonAreErrors) {
     const String from = u"The answer from " + server.Url16() + u" is not JSON";
-    const std::pair<const char*, String> cases[] = {
+    // The answers are held as strings: a pointer into a temporary would dangle by the time it is sent.
+    const std::pair<std::string, String> cases[] = {
         {"", from},
         {"not json", from + u": line 1, column 1: "},
         {"{\"code\":0,}", from + u": line 1, column 11: expected a member name in double quotes, found '}'"},
         {"<html><body>busy</body></html>", from + u": line 1, column 1: "},
-        {std::string(600, '[').c_str(), from + u": line 1, column "},
+        {std::string(600, '['), from + u": line 1, column "},
     };
     for (const auto& [answer, error] : cases) {
         platform.ClearEvents();
@@ -435,7 +437,7 @@ TEST_F(WebQueries, AnswersInANamedCharacterSetReachTheMemos) {
 // The bundled sample service (empty hosts)
 // =============================================================================================
 TEST_F(WebQueries, EveryQueryWorksAgainstTheSampleService) {
-    Form1->WebQuerySettings = app::TWebQuerySettings{};
+    Form1->WebQuerySettings = app::WebQuerySettingsFrom(app::TSettings{});
 
     Form1->Button8->Click();
     EXPECT_EQ(Form1->Memo2->Text(),

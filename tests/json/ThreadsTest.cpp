@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,4 +62,92 @@ TEST(Threads, EachThreadReadsAndWritesItsOwnDocuments) {
     }
     for (auto& th : threads) th.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// One tree, read at once by several threads through const access only: the writers, the path
+// lookup, typed reads and text views. Under the thread sanitizer build this checks that no const
+// read writes shared state.
+TEST(Threads, ConstReadersShareOneTree) {
+    std::unique_ptr<const TJSONValue> doc(TJSONObject::ParseJSONValue(Document(7)));
+    ASSERT_NE(doc, nullptr);
+    const String json = doc->ToJSON(), text = doc->ToString();
+    constexpr int kThreads = 4;
+    std::vector<int> mismatches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                int bad = 0;
+                bad += doc->ToJSON() != json;
+                bad += doc->ToString() != text;
+                bad += doc->GetPathValue<int64_t>(u"items[3].n") != 703;
+                bad += doc->GetPathValue<double>(u"items[49].tags[4]") != -1500.0;
+                bad += doc->GetPathValue<String>(u"items[2].name") != u"item \u00e9 2";
+                const auto* items = doc->GetPathValue<TJSONArray*>(u"items");
+                for (const TJSONValue* item : *items) {
+                    const auto* name = static_cast<const TJSONObject*>(item)->GetValue(u"name");
+                    bad += static_cast<const TJSONString*>(name)->TextView().ToString() != name->Value();
+                }
+                mismatches[t] += bad;
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// Nodes copied or detached after the tree was read own everything they show: they outlive the
+// tree and read as before.
+TEST(Threads, ClonedAndDetachedNodesOutliveTheirTree) {
+    std::unique_ptr<TJSONValue> doc(TJSONObject::ParseJSONValue(Document(3)));
+    ASSERT_NE(doc, nullptr);
+    auto* items = doc->GetPathValue<TJSONArray*>(u"items");
+    const String firstJson = items->Get(0)->ToJSON(), lastJson = items->Get(49)->ToJSON();
+    const double n = items->Get(0)->GetPathValue<double>(u"n");
+    std::unique_ptr<TJSONValue> copy(items->Get(0)->Clone());
+    std::unique_ptr<TJSONValue> detached(items->Remove(49));
+    std::unique_ptr<TJSONPair> pair(static_cast<TJSONObject*>(doc.get())->RemovePair(u"id"));
+    doc.reset();
+    EXPECT_EQ(copy->ToJSON(), firstJson);
+    EXPECT_EQ(copy->GetPathValue<double>(u"n"), n);
+    EXPECT_EQ(detached->ToJSON(), lastJson);
+    EXPECT_EQ(static_cast<TJSONNumber*>(pair->JsonValue())->AsInt64(), 3);
+}
+
+// Trees made on one thread and destroyed on another while the first keeps making trees: the
+// freed memory goes back to the thread that made it and serves its later documents.
+TEST(Threads, TreesFreedElsewhereWhileTheirMakerWorks) {
+    std::unique_ptr<TJSONValue> reference(TJSONObject::ParseJSONValue(Document(5)));
+    const String expected = reference->ToJSON();
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<TJSONValue*> queue;
+    bool done = false;
+    int mismatches = 0;
+    std::thread maker([&] {
+        for (int i = 0; i < 300; ++i) {
+            auto* v = TJSONObject::ParseJSONValue(Document(5));
+            if (v->ToJSON() != expected) ++mismatches;
+            std::lock_guard<std::mutex> lock(m);
+            queue.push_back(v);
+            cv.notify_one();
+        }
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+        cv.notify_one();
+    });
+    std::thread destroyer([&] {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return done || !queue.empty(); });
+            if (queue.empty()) return;
+            TJSONValue* v = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            delete v;
+        }
+    });
+    maker.join();
+    destroyer.join();
+    EXPECT_EQ(mismatches, 0);
 }

@@ -64,7 +64,7 @@ class WindowTest : public QObject {
 
 private slots:
     void init() {
-        FPlatform = std::make_unique<TQtPlatform>(FArgc, FArgv);
+        FPlatform = std::make_unique<TQtPlatform>(FArgc, FArgv, ui::ControlServices());
         FApplication = std::make_unique<ui::TApplication>(*FPlatform);
         FApplication->Initialize();
         app::CreateForms(*FApplication);
@@ -310,7 +310,7 @@ private slots:
     void englishWindowHasNoChineseTextOfItsOwn() {
         FApplication.reset();
         FPlatform.reset();
-        FPlatform = std::make_unique<TQtPlatform>(FArgc, FArgv);
+        FPlatform = std::make_unique<TQtPlatform>(FArgc, FArgv, ui::ControlServices());
         FPlatform->SetTranslation(app::WindowTranslation(u"en"));
         FApplication = std::make_unique<ui::TApplication>(*FPlatform);
         FApplication->Initialize();

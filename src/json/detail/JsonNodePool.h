@@ -2,13 +2,15 @@
 // The short text blocks and member lists of the nodes come from the same pools.
 //
 // Every node class allocates through TJSONAncestor's operator new/delete, which land here.
-// Sizes up to kMaxPooledSize are served from free lists carved out of 64 KiB slabs; freeing
-// a node puts it back on the freeing thread's list for its size, so `delete` of any single node
-// keeps working, and a node may be freed on another thread than the one that made it. Slabs
-// are never given back: their blocks are reused by the thread whose free lists hold them, and a
-// thread that ends takes its free blocks out of use (a program that runs many short-lived
-// threads each building large documents keeps that memory). Under AddressSanitizer the pool is
-// bypassed, so every node is a separate allocation and each ownership mistake is reported.
+// Sizes up to kMaxPooledSize are cut from 64 KiB slabs, which the pool maps itself in regions of
+// 1 MiB; freeing a block puts it on its thread's free list for its size, or, freed on another
+// thread, hands it back to the thread that made it. When a thread has no block in use (its
+// documents destroyed) its free lists are forgotten and blocks are cut afresh from its slabs in
+// address order, so the next document is laid out as compactly as the first. Slabs are never
+// given back: a thread that ends takes its blocks out of use (a program that runs many
+// short-lived threads each building large documents keeps that memory). Under
+// AddressSanitizer the pool is bypassed, so every node is a separate allocation and each
+// ownership mistake is reported.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +22,8 @@ namespace json::detail {
 void* AllocateNode(std::size_t size);
 void FreeNode(void* p, std::size_t size) noexcept;
 
-// Bytes obtained from the system for node slabs by this thread (for the memory benchmark).
+// Bytes of the node slabs this thread has started (for the memory benchmark; they are mapped by
+// the pool, not taken from the heap).
 std::size_t NodePoolSlabBytes() noexcept;
 
 } // namespace json::detail

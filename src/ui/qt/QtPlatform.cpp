@@ -2,8 +2,6 @@
 // and hands what the user types back to the model.
 #include "ui/qt/QtPlatform.h"
 
-#include "rtl/Utf8.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -39,6 +37,14 @@ String FromQString(const QString& s) {
 
 namespace {
 
+// The program's code for the controls, as the platform was given it: the peers call it.
+const TControlServices* gServices = nullptr;
+const TControlServices& Services() { return *gServices; }
+
+} // namespace
+
+namespace {
+
 // A memo's text as the widget shows it: CR LF, CR and LF all start a new line.
 QString DisplayLines(StringView text) {
     QString shown;
@@ -60,7 +66,7 @@ QString DisplayLines(StringView text) {
 // Memo and edit contents and grid cells are the walkthroughs' data and are never translated.
 QString Tr(StringView s) {
     if (s.empty()) return QString();
-    return QCoreApplication::translate(TQtPlatform::TranslationContext, rtl::Utf8Encode(s).c_str());
+    return QCoreApplication::translate(TQtPlatform::TranslationContext, ToQString(s).toUtf8().constData());
 }
 
 // C++ colouring for the code view: keywords, string and character literals, comments, numbers,
@@ -210,7 +216,7 @@ public:
             QString typed = edit()->document()->toRawText();
             typed.replace(QChar::ParagraphSeparator, QChar(u'\n'));
             FShown = FromQString(typed);
-            FMemo.UserEdited(FShown);
+            Services().MemoEdited(FMemo, FShown);
         });
     }
 
@@ -274,7 +280,8 @@ class TButtonPeer : public TQtPeer {
 public:
     TButtonPeer(TButton& Button, QWidget* Parent)
         : TQtPeer(Button, new QPushButton(Parent)), FButton(Button) {
-        QObject::connect(button(), &QAbstractButton::clicked, button(), [this] { FButton.Click(); });
+        QObject::connect(button(), &QAbstractButton::clicked, button(),
+                         [this] { Services().Click(FButton); });
     }
 
 protected:
@@ -349,8 +356,8 @@ protected:
         t->verticalHeader()->setDefaultSectionSize(FGrid.RowHeight());
         QStringList headers;
         for (int32_t c = 0; c < FGrid.ColumnCount(); ++c) {
-            headers << ToQString(FGrid.Columns(c)->Header());
-            t->setColumnWidth(c, FGrid.Columns(c)->Width());
+            headers << ToQString(Services().Columns(FGrid, c)->Header());
+            t->setColumnWidth(c, Services().Columns(FGrid, c)->Width());
         }
         t->setHorizontalHeaderLabels(headers);
         for (int32_t r = 0; r < FGrid.RowCount(); ++r)
@@ -359,7 +366,7 @@ protected:
 
 private:
     void ShowCell(int32_t Col, int32_t Row) {
-        const QString text = ToQString(FGrid.Cells(Col, Row));
+        const QString text = ToQString(Services().Cells(FGrid, Col, Row));
         if (QTableWidgetItem* item = table()->item(Row, Col)) {
             if (item->text() != text) item->setText(text);
         } else if (!text.isEmpty()) {
@@ -384,15 +391,15 @@ protected:
         if (FSyncing) return;
         const QSize s = e->size();
         if (s.width() != FForm.ClientWidth() || s.height() != FForm.ClientHeight())
-            FForm.SetClientSize(s.width(), s.height());
+            Services().SetClientSize(FForm, s.width(), s.height());
     }
 
     void closeEvent(QCloseEvent* e) override {
         QWidget::closeEvent(e);
         FSyncing = true;
-        FForm.Hide();
+        Services().SetVisible(FForm, false);
         FSyncing = false;
-        TApplication* app = Application();
+        TApplication* app = Services().Application();
         if (app != nullptr && app->MainForm() == &FForm) QCoreApplication::quit();
     }
 
@@ -434,26 +441,29 @@ private:
 
 void MakePeers(TControl& control, QWidget* parent) {
     std::unique_ptr<TQtPeer> peer;
-    if (auto* f = dynamic_cast<TForm*>(&control))
-        peer = std::make_unique<TFormPeer>(*f);
-    else if (auto* l = dynamic_cast<TTextLabel*>(&control))
-        peer = std::make_unique<TLabelPeer>(*l, parent);
-    else if (auto* m = dynamic_cast<TMemo*>(&control))
-        peer = std::make_unique<TMemoPeer>(*m, parent);
-    else if (auto* e = dynamic_cast<TEdit*>(&control))
-        peer = std::make_unique<TEditPeer>(*e, parent);
-    else if (auto* b = dynamic_cast<TButton*>(&control))
-        peer = std::make_unique<TButtonPeer>(*b, parent);
-    else if (auto* g = dynamic_cast<TStringGrid*>(&control))
-        peer = std::make_unique<TGridPeer>(*g, parent);
-    else if (auto* v = dynamic_cast<TCodeView*>(&control))
-        peer = std::make_unique<TCodeViewPeer>(*v, parent);
-    else
-        peer = std::make_unique<TQtPeer>(control, new QWidget(parent));
+    // The program tells the kind: its classes' type information is not the module's to read.
+    switch (Services().KindOf(control)) {
+    case TControlKind::Form: peer = std::make_unique<TFormPeer>(static_cast<TForm&>(control)); break;
+    case TControlKind::TextLabel:
+        peer = std::make_unique<TLabelPeer>(static_cast<TTextLabel&>(control), parent);
+        break;
+    case TControlKind::Memo: peer = std::make_unique<TMemoPeer>(static_cast<TMemo&>(control), parent); break;
+    case TControlKind::Edit: peer = std::make_unique<TEditPeer>(static_cast<TEdit&>(control), parent); break;
+    case TControlKind::Button:
+        peer = std::make_unique<TButtonPeer>(static_cast<TButton&>(control), parent);
+        break;
+    case TControlKind::StringGrid:
+        peer = std::make_unique<TGridPeer>(static_cast<TStringGrid&>(control), parent);
+        break;
+    case TControlKind::CodeView:
+        peer = std::make_unique<TCodeViewPeer>(static_cast<TCodeView&>(control), parent);
+        break;
+    case TControlKind::Other: peer = std::make_unique<TQtPeer>(control, new QWidget(parent)); break;
+    }
     QWidget* widget = peer->Widget();
     // Children first, so that the window shows complete when the form's peer shows it.
     for (TControl* child : control.Children()) MakePeers(*child, widget);
-    control.SetPeer(std::move(peer));
+    Services().SetPeer(control, std::move(peer));
 }
 
 } // namespace
@@ -461,7 +471,10 @@ void MakePeers(TControl& control, QWidget* parent) {
 // ---------------------------------------------------------------------------------------------
 // TQtPlatform
 // ---------------------------------------------------------------------------------------------
-TQtPlatform::TQtPlatform(int& Argc, char** Argv) : FArgc(Argc), FArgv(Argv) {}
+TQtPlatform::TQtPlatform(int& Argc, char** Argv, const TControlServices& Services)
+    : FArgc(Argc), FArgv(Argv), FServices(Services) {
+    gServices = &Services;
+}
 
 TQtPlatform::~TQtPlatform() {
     if (FTranslator != nullptr && QCoreApplication::instance() != nullptr)
@@ -486,7 +499,7 @@ void TQtPlatform::Initialize() {
 void TQtPlatform::FormCreated(TForm& Form) { MakePeers(Form, nullptr); }
 
 void TQtPlatform::Run(TForm& MainForm) {
-    MainForm.Show();
+    FServices.SetVisible(MainForm, true);
     QApplication::exec();
 }
 
@@ -527,7 +540,7 @@ QWidget* TQtPlatform::FormWidget(const TForm& Form) {
 bool TQtPlatform::SaveFormImage(TForm& Form, const std::string& Path) {
     QWidget* w = FormWidget(Form);
     if (w == nullptr) return false;
-    Form.Show();
+    FServices.SetVisible(Form, true);
     QCoreApplication::processEvents();
     return w->grab().save(QString::fromStdString(Path), "PNG");
 }

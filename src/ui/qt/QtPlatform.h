@@ -23,8 +23,9 @@ String FromQString(const QString& s);
 
 class TQtPlatform : public TPlatform {
 public:
-    // argc and argv are kept for the QApplication that Initialize makes.
-    TQtPlatform(int& Argc, char** Argv);
+    // argc and argv are kept for the QApplication that Initialize makes. Services: the program's
+    // code for the controls (ControlServices()), which the peers call.
+    TQtPlatform(int& Argc, char** Argv, const TControlServices& Services);
     ~TQtPlatform() override;
 
     // Makes the QApplication unless one exists already (a test's).
@@ -57,9 +58,12 @@ public:
     // cannot be written.
     bool SaveFormImage(TForm& Form, const std::string& Path);
 
+    const TControlServices& Services() const noexcept { return FServices; }
+
 private:
     int& FArgc;
     char** FArgv;
+    const TControlServices& FServices;
     std::unique_ptr<QApplication> FOwnApplication;
     std::span<const unsigned char> FTranslation;
     std::unique_ptr<QTranslator> FTranslator;

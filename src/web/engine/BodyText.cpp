@@ -1,7 +1,7 @@
 // Reading an answer's bytes as text: the Content-Type's charset through iconv, else UTF-8 or bytes.
 #include "web/engine/BodyText.h"
 
-#include "rtl/Utf8.h"
+#include "web/engine/Host.h"
 
 #include <iconv.h>
 
@@ -136,13 +136,12 @@ bool IsValidUtf8(std::string_view bytes) {
 
 rtl::String DecodeBody(std::string_view bytes, std::string_view contentType) {
     const std::string charset = CharsetOf(contentType);
-    if (EqualsIgnoringCase(charset, "utf-8") || EqualsIgnoringCase(charset, "utf8"))
-        return rtl::Utf8Decode(bytes);
+    if (EqualsIgnoringCase(charset, "utf-8") || EqualsIgnoringCase(charset, "utf8")) return Utf8Decode(bytes);
     rtl::String text;
     if (IsPlainCharsetName(charset) && DecodeWithIconv(bytes, charset, text)) return text;
     // No character set, or one nobody knows: JSON is UTF-8 by its standard, so valid UTF-8 is
     // read as such; anything else keeps every byte as the character of the same number.
-    return IsValidUtf8(bytes) ? rtl::Utf8Decode(bytes) : Latin1(bytes);
+    return IsValidUtf8(bytes) ? Utf8Decode(bytes) : Latin1(bytes);
 }
 
 } // namespace web::engine

@@ -1,11 +1,10 @@
 // The HTTP engine of the web module: one libcurl easy handle per client.
-#include "rtl/Format.h"
-#include "rtl/Utf8.h"
 #include "web/HttpClient.h"
 #include "web/Url.h"
 #include "web/WebMessages.h"
 #include "web/engine/BodyText.h"
 #include "web/engine/Engines.h"
+#include "web/engine/Host.h"
 
 #include <curl/curl.h>
 
@@ -35,8 +34,8 @@ struct TSlist {
 
 String LimitText(int64_t bytes) {
     constexpr int64_t MiB = 1024 * 1024;
-    if (bytes > 0 && bytes % MiB == 0) return rtl::Format(u"%d MiB", {static_cast<long long>(bytes / MiB)});
-    return rtl::Format(u"%d bytes", {static_cast<long long>(bytes)});
+    if (bytes > 0 && bytes % MiB == 0) return Format(u"%d MiB", {static_cast<long long>(bytes / MiB)});
+    return Format(u"%d bytes", {static_cast<long long>(bytes)});
 }
 
 bool IsTimeout(CURLcode code) { return code == CURLE_OPERATION_TIMEDOUT; }
@@ -137,7 +136,7 @@ size_t TCurlEngine::OnHeader(char* data, size_t size, size_t count, void* user) 
 
 String TCurlEngine::Get(const String& URL, const THttpRequestOptions& Options) {
     CURL* h = FHandle;
-    const std::string url = rtl::Utf8Encode(URL);
+    const std::string url = Utf8Encode(URL);
     const String origin = URLOrigin(URL);
 
     FBody.clear();
@@ -148,8 +147,8 @@ String TCurlEngine::Get(const String& URL, const THttpRequestOptions& Options) {
     FErrorBuffer[0] = '\0';
 
     TSlist headers;
-    if (!Options.Accept.empty()) headers.Add("Accept: " + rtl::Utf8Encode(Options.Accept));
-    const std::string userAgent = rtl::Utf8Encode(Options.UserAgent);
+    if (!Options.Accept.empty()) headers.Add("Accept: " + Utf8Encode(Options.Accept));
+    const std::string userAgent = Utf8Encode(Options.UserAgent);
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.List);
@@ -174,13 +173,12 @@ String TCurlEngine::Get(const String& URL, const THttpRequestOptions& Options) {
     if (FFailure) std::rethrow_exception(FFailure);
     if (rc != CURLE_OK) {
         if (FTooLarge || rc == CURLE_FILESIZE_EXCEEDED)
-            throw EHTTPException(
-                rtl::Format(messages::AnswerTooLarge, {origin, LimitText(Options.MaxAnswerBytes)}));
-        const String reason = rtl::Utf8Decode(
-            std::string_view(FErrorBuffer[0] != '\0' ? FErrorBuffer : curl_easy_strerror(rc)));
-        if (IsTimeout(rc)) throw EHTTPConnectionException(rtl::Format(messages::TimedOut, {origin, reason}));
-        if (IsRequestError(rc)) throw EHTTPException(rtl::Format(messages::RequestFailed, {origin, reason}));
-        throw EHTTPConnectionException(rtl::Format(messages::ConnectionFailed, {origin, reason}));
+            RaiseHttpError(Format(messages::AnswerTooLarge, {origin, LimitText(Options.MaxAnswerBytes)}));
+        const String reason =
+            Utf8Decode(std::string_view(FErrorBuffer[0] != '\0' ? FErrorBuffer : curl_easy_strerror(rc)));
+        if (IsTimeout(rc)) RaiseConnectionError(Format(messages::TimedOut, {origin, reason}));
+        if (IsRequestError(rc)) RaiseHttpError(Format(messages::RequestFailed, {origin, reason}));
+        RaiseConnectionError(Format(messages::ConnectionFailed, {origin, reason}));
     }
 
     long status = 0;
@@ -189,8 +187,7 @@ String TCurlEngine::Get(const String& URL, const THttpRequestOptions& Options) {
     curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
     const std::string_view type = contentType != nullptr ? contentType : "";
     if (status < 200 || status > 299)
-        throw EHTTPProtocolException(static_cast<int32_t>(status), DecodeBody(FReplyLine, ""),
-                                     DecodeBody(FBody, type));
+        RaiseProtocolError(static_cast<int32_t>(status), DecodeBody(FReplyLine, ""), DecodeBody(FBody, type));
     return DecodeBody(FBody, type);
 }
 

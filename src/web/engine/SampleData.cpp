@@ -2,7 +2,7 @@
 // the queries were written for, with invented but plausible values.
 #include "web/engine/SampleData.h"
 
-#include "rtl/Utf8.h"
+#include "web/engine/Host.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +12,7 @@ namespace web::engine {
 std::string JsonQuoted(std::string_view text) {
     // Through UTF-16 and back, so that bytes that are no UTF-8 become U+FFFD and the answer stays
     // valid UTF-8 whatever a request put in.
-    const std::string clean = rtl::Utf8Encode(rtl::Utf8Decode(text));
+    const std::string clean = Utf8Encode(Utf8Decode(text));
     std::string out = "\"";
     for (const char c : clean) {
         const auto b = static_cast<uint8_t>(c);

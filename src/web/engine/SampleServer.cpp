@@ -1,8 +1,8 @@
 // The sample service's HTTP server in the web module, over cpp-httplib.
-#include "rtl/Format.h"
 #include "web/HttpClient.h"
 #include "web/WebMessages.h"
 #include "web/engine/Engines.h"
+#include "web/engine/Host.h"
 #include "web/engine/SampleData.h"
 
 #include <arpa/inet.h>
@@ -191,7 +191,7 @@ void THttplibSampleServer::Start(uint16_t Port) {
         bound = FServer.bind_to_any_port("127.0.0.1");
     else if (FServer.bind_to_port("127.0.0.1", Port))
         bound = Port;
-    if (bound <= 0) throw EHTTPException(rtl::Format(messages::SampleServiceCannotListen, {int{Port}}));
+    if (bound <= 0) RaiseHttpError(Format(messages::SampleServiceCannotListen, {int{Port}}));
     FPort = static_cast<uint16_t>(bound);
     // The socket listens from here on, so requests made as soon as Start returns wait in its queue.
     FFinished = false;
