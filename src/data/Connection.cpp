@@ -101,12 +101,9 @@ void TConnection::SetConnected(bool Value) {
     }
 }
 
-detail::TDatabaseDriver& TConnection::Driver() {
-    Open();
-    return *FDriver;
+String TConnection::QuoteIdentifier(StringView Name) {
+    return detail::TConnectionAccess::Driver(*this).QuoteIdentifier(Name);
 }
-
-String TConnection::QuoteIdentifier(StringView Name) { return Driver().QuoteIdentifier(Name); }
 
 void TConnection::Attach(TQuery* q) {
     if (std::find(FQueries.begin(), FQueries.end(), q) == FQueries.end()) FQueries.push_back(q);

@@ -41,13 +41,13 @@ void TQuery::OpenCursor() {
     if (FConnection == nullptr) throw EDatabaseError(rtl::Format(SNoConnection, {ClassName()}));
     if (rtl::Trim(FSQL).empty()) throw EDatabaseError(rtl::Format(SNoSQL, {ClassName()}));
     if (IsUniDirectional()) {
-        FStream = FConnection->Driver().Stream(FSQL);
+        FStream = detail::TConnectionAccess::Driver(*FConnection).Stream(FSQL);
         DefineColumns(FStream->Columns);
         TRow row(FStream->Columns.size());
         if (FStream->Next(row)) Rows().push_back(std::move(row));
         return;
     }
-    detail::TResult result = FConnection->Driver().Select(FSQL);
+    detail::TResult result = detail::TConnectionAccess::Driver(*FConnection).Select(FSQL);
     DefineColumns(result.Columns);
     Rows() = std::move(result.Rows);
 }

@@ -1,7 +1,7 @@
 // TQuery: a read-only dataset holding the rows of one SELECT statement. Opening connects (when
 // needed), runs the statement and reads every row, so First walks the same rows again without
 // running it again; the rows stay until the query closes. Field types follow the columns'
-// declared types (TypeMapping.h).
+// declared types (detail/TypeMapping.h).
 #pragma once
 
 #include "data/DataSet.h"

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 namespace interchange {
@@ -31,7 +32,7 @@ using json::TJSONValue;
 namespace {
 
 // The writer's code of each field type, indexed by its ordinal.
-constexpr char16_t kCodes[data::kFieldTypeCount] = {
+constexpr char16_t kCodes[] = {
     u'S', u'S', u'I', u'I', u'I', u'B', u'F', u'F', u'S', u'D', // ftUnknown .. ftDate
     u'D', u'D', u'S', u'S', u'I', u'S', u'M', u'S', u'S', u'S', // ftTime .. ftParadoxOle
     u'S', u'S', u'S', u'S', u'S', u'I', u'S', u'S', u'S', u'S', // ftDBaseOle .. ftDataSet
@@ -39,6 +40,7 @@ constexpr char16_t kCodes[data::kFieldTypeCount] = {
     u'S', u'S', u'I', u'I', u'I', u'F', u'S', u'S', u'S', u'S', // ftOraTimeStamp .. ftTimeStampOffset
     u'S', u'F',                                                 // ftObject, ftSingle
 };
+static_assert(std::size(kCodes) == data::kFieldTypeCount, "one code for each field type");
 
 // Resumes the dataset's display updates however the conversion ends.
 class TControlsDisabled {

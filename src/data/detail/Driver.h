@@ -2,6 +2,7 @@
 // (libmdb) implementation, and the shared step that turns the cells a back end read into typed rows.
 #pragma once
 
+#include "data/Connection.h"
 #include "data/DataSet.h"
 #include "data/FieldTypes.h"
 
@@ -106,5 +107,13 @@ void CheckDatabaseFile(const String& path);
 // Connects through the ODBC driver manager with a connection string, read-only where the driver
 // supports it. Driver messages are passed on; the connection string never appears in them.
 std::unique_ptr<TDatabaseDriver> OpenOdbc(const String& connectionString);
+
+// The open back end of a connection, connecting first; only the query and the connection use it.
+struct TConnectionAccess {
+    static TDatabaseDriver& Driver(TConnection& connection) {
+        connection.Open();
+        return *connection.FDriver;
+    }
+};
 
 } // namespace data::detail

@@ -2,8 +2,8 @@
 // statement at a time, every row read at once.
 #include "data/DataExceptions.h"
 #include "data/DataMessages.h"
-#include "data/TypeMapping.h"
 #include "data/detail/Driver.h"
+#include "data/detail/TypeMapping.h"
 #include "rtl/Format.h"
 #include "rtl/IntConv.h"
 #include "rtl/Utf8.h"

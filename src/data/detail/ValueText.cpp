@@ -60,8 +60,22 @@ TFieldKind FieldKindOf(TFieldType type) noexcept {
     case ftTypedBinary:
     case ftOraBlob: return TFieldKind::Bytes;
     case ftVariant: return TFieldKind::Variant;
-    default: return TFieldKind::Unsupported;
+    case ftUnknown:
+    case ftCursor:
+    case ftADT:
+    case ftArray:
+    case ftReference:
+    case ftDataSet:
+    case ftInterface:
+    case ftIDispatch:
+    case ftConnection:
+    case ftParams:
+    case ftStream:
+    case ftObject: return TFieldKind::Unsupported;
     }
+    // Every type has its case above (a new one without a case does not compile: -Werror=switch);
+    // this is only for a number outside the enumeration.
+    return TFieldKind::Unsupported;
 }
 
 void IntegerRange(TFieldType type, int64_t& low, int64_t& high) noexcept {
