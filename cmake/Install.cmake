@@ -89,9 +89,10 @@ function(jp_install_rules)
   install(EXPORT JsonPrimerDataTargets NAMESPACE JsonPrimer:: DESTINATION ${JP_INSTALL_CMAKEDIR}
     COMPONENT Development)
 
-  # The example programs the screens run (examples/), for a learner to read, build and change.
+  # The example programs the screens run (examples/), for a learner to read, build and change, and
+  # the document the README's command-line examples read.
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${JP_INSTALL_EXAMPLESDIR} COMPONENT Runtime
-    FILES_MATCHING PATTERN "*.cpp")
+    FILES_MATCHING PATTERN "*.cpp" PATTERN "*.json")
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/JsonPrimerConfig.cmake.in
     ${PROJECT_BINARY_DIR}/JsonPrimerConfig.cmake INSTALL_DESTINATION ${JP_INSTALL_CMAKEDIR})
   write_basic_package_version_file(${PROJECT_BINARY_DIR}/JsonPrimerConfigVersion.cmake

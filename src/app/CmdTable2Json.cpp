@@ -1,5 +1,6 @@
 // `table2json`: a table of the database, or the rows of one SELECT statement, as interchange
-// JSON, read the way the dataset screen reads it.
+// JSON, read the way the dataset screen reads it, with the same bytes; the rows are streamed
+// (a unidirectional query, written as they are read), so no table is ever held.
 #include "app/CliIo.h"
 #include "app/Commands.h"
 #include "app/Form2.h"
@@ -23,6 +24,7 @@ int Table2JsonMain(const TArgs& Args, const TTable2JsonOptions& Options) {
     connection.Params()->SetValues(u"Database", database);
     data::TQuery query;
     query.SetConnection(&connection);
+    query.SetUniDirectional(true);
     if (Options.Sql)
         query.SetSQL(rtl::Utf8Decode(*Options.Sql));
     else if (Options.Table)
@@ -30,7 +32,8 @@ int Table2JsonMain(const TArgs& Args, const TTable2JsonOptions& Options) {
     else
         query.SetSQL(TForm2::Query1SQL);
     query.Open();
-    WriteUtf8(stdout, interchange::DataSetToJSONText(&query, !Options.NoHeader, Options.Objects));
+    interchange::WriteDataSetJSON(&query, !Options.NoHeader, Options.Objects,
+                                  [](std::string_view part) { Write(stdout, part); });
     Write(stdout, "\n");
     return kExitOk;
 }

@@ -83,9 +83,13 @@ void TForm2::Connection1BeforeConnect(rtl::TObject* /*Sender*/) {
 // Table to JSON
 // =============================================================================================
 void TForm2::Button1Click(ui::TControl* /*Sender*/) {
-    // Connects and reads the rows the first time only; the time shown leaves that out.
-    Query1.Open();
-    const table_to_json::TConverted converted = table_to_json::ConvertRows(&Query1);
+    // Connects and reads the rows the first time only; the time shown leaves that out. The work
+    // runs as long work does (in the window: the busy cursor, the window painting meanwhile).
+    table_to_json::TConverted converted;
+    ui::RunBusy([&] {
+        Query1.Open();
+        converted = table_to_json::ConvertRows(&Query1);
+    });
     Memo1->SetText(converted.Json);
     ui::ShowMessage(converted.Milliseconds);
 }
@@ -96,7 +100,9 @@ void TForm2::Button1Click(ui::TControl* /*Sender*/) {
 void TForm2::Button2Click(ui::TControl* /*Sender*/) {
     String elapsed;
     try {
-        elapsed = json_to_table::LoadTable(Memo1->Text(), &MemTable1);
+        // The memo's text is only read while the work runs (input waits until it is done).
+        const String& json = Memo1->Text();
+        ui::RunBusy([&] { elapsed = json_to_table::LoadTable(json, &MemTable1); });
     } catch (...) {
         // Text that is no JSON: the cursor goes to the failing character.
         LocateFaultInMemo(*Memo1);

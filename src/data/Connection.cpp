@@ -76,7 +76,12 @@ TConnection::TBackEnd TConnection::BackEndFor(StringView Database) {
 TConnection::TConnection() = default;
 
 TConnection::~TConnection() {
-    for (TQuery* q : FQueries) q->FConnection = nullptr;
+    for (TQuery* q : FQueries) {
+        // A unidirectional query reads from the connection as it moves: it closes with it. A query
+        // holding its rows keeps them.
+        if (q->UniDirectional()) q->Close();
+        q->FConnection = nullptr;
+    }
 }
 
 void TConnection::SetConnected(bool Value) {
@@ -96,12 +101,9 @@ void TConnection::SetConnected(bool Value) {
     }
 }
 
-detail::TDatabaseDriver& TConnection::Driver() {
-    Open();
-    return *FDriver;
+String TConnection::QuoteIdentifier(StringView Name) {
+    return detail::TConnectionAccess::Driver(*this).QuoteIdentifier(Name);
 }
-
-String TConnection::QuoteIdentifier(StringView Name) { return Driver().QuoteIdentifier(Name); }
 
 void TConnection::Attach(TQuery* q) {
     if (std::find(FQueries.begin(), FQueries.end(), q) == FQueries.end()) FQueries.push_back(q);

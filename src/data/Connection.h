@@ -20,7 +20,8 @@ using rtl::StringView;
 class TQuery;
 namespace detail {
 class TDatabaseDriver;
-}
+struct TConnectionAccess;
+} // namespace detail
 
 // Name=value parameters; names match without regard to letter case.
 class TConnectionParams {
@@ -74,11 +75,9 @@ public:
 
     String ClassName() const override { return u"TConnection"; }
 
-    // For TQuery: the open back end (connects first).
-    detail::TDatabaseDriver& Driver();
-
 private:
     friend class TQuery;
+    friend struct detail::TConnectionAccess; // the back end, for the query (detail/Driver.h)
     void Attach(TQuery* q);
     void Detach(TQuery* q) noexcept;
 

@@ -18,6 +18,7 @@ inline constexpr const char16_t* SDataSetOpen = u"Cannot perform this operation 
 inline constexpr const char16_t* SNotEditing = u"Dataset not in edit or insert mode";
 inline constexpr const char16_t* SDataSetReadOnly = u"Cannot modify a read-only dataset";
 inline constexpr const char16_t* SDataSetEmpty = u"Cannot perform this operation on an empty dataset";
+inline constexpr const char16_t* SUniDirectional = u"Operation not allowed on a unidirectional dataset";
 
 // Connections and queries.
 inline constexpr const char16_t* SNoConnection = u"%s: no connection";
@@ -35,6 +36,10 @@ inline constexpr const char16_t* SSqliteOpenFailed = u"Cannot open the SQLite da
 inline constexpr const char16_t* SSqliteError = u"SQLite: %s";
 inline constexpr const char16_t* SOdbcError = u"ODBC: %s";
 inline constexpr const char16_t* SOdbcNoDiagnostics = u"ODBC: %s failed";
+// A statement run twice in one read transaction (to type its columns, then to read them) gave a
+// value the first run did not: it depends on more than the database (random(), say).
+inline constexpr const char16_t* SRowsChanged =
+    u"The rows changed while they were read: column '%s' holds a value its type cannot take";
 inline constexpr const char16_t* SSqliteWalReadOnly =
     u"Cannot read the SQLite database %s: it is in WAL mode with a write-ahead log beside it, which a "
     u"reader would have to change; open it once with write access to check it in";

@@ -22,6 +22,7 @@ void TDataSet::SetActive(bool Value) {
         FModified = false;
         FCurrent = -1;
         FEof = FBof = true;
+        FMovedOn = false;
         DestroyDefaultFields();
         CloseCursor();
         return;
@@ -85,6 +86,7 @@ void TDataSet::CheckCanModify() const {
 // ---------------------------------------------------------------------------------------------
 void TDataSet::First() {
     CheckBrowseMode();
+    if (FUniDirectional && FMovedOn) throw EDatabaseError(SUniDirectional);
     FCurrent = FRows.empty() ? -1 : 0;
     FBof = true;
     FEof = FRows.empty();
@@ -92,6 +94,7 @@ void TDataSet::First() {
 
 void TDataSet::Last() {
     CheckBrowseMode();
+    if (FUniDirectional) throw EDatabaseError(SUniDirectional);
     FCurrent = static_cast<int32_t>(FRows.size()) - 1;
     FBof = FRows.empty();
     FEof = true;
@@ -99,6 +102,15 @@ void TDataSet::Last() {
 
 void TDataSet::Next() {
     CheckBrowseMode();
+    if (FUniDirectional) {
+        // The one row held is replaced by the next; after the last it stays, with Eof.
+        if (!FEof) {
+            FMovedOn = true;
+            FEof = !FetchRow(FRows.front());
+        }
+        FBof = FRows.empty();
+        return;
+    }
     if (FCurrent + 1 < static_cast<int32_t>(FRows.size())) {
         ++FCurrent;
         FEof = false;
@@ -110,6 +122,7 @@ void TDataSet::Next() {
 
 void TDataSet::Prior() {
     CheckBrowseMode();
+    if (FUniDirectional) throw EDatabaseError(SUniDirectional);
     if (FCurrent > 0) {
         --FCurrent;
         FBof = false;
@@ -121,7 +134,18 @@ void TDataSet::Prior() {
 
 int32_t TDataSet::RecordCount() const {
     CheckActive();
+    if (FUniDirectional) return -1;
     return static_cast<int32_t>(FRows.size());
+}
+
+void TDataSet::ClearRows() {
+    CheckActive();
+    FEditRow.clear();
+    FRows.clear();
+    FState = S::dsBrowse;
+    FModified = false;
+    FCurrent = -1;
+    FEof = FBof = true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -52,8 +52,11 @@ public:
     bool Eof() const noexcept { return FEof; }
     // True on the first row after First or after moving before it, and on an empty dataset.
     bool Bof() const noexcept { return FBof; }
-    // Number of rows (never -1 here: every dataset of this layer knows its rows).
+    // Number of rows; -1 for a unidirectional dataset, which does not know them.
     int32_t RecordCount() const;
+    // True for a dataset that reads its rows one at a time and keeps only the current one: it
+    // moves forward only (First once before moving; Prior and Last raise EDatabaseError).
+    bool IsUniDirectional() const noexcept { return FUniDirectional; }
     // The current row's number from 1, or 0 when there is none.
     int32_t RecNo() const noexcept { return FCurrent >= 0 && !FRows.empty() ? FCurrent + 1 : 0; }
     bool IsEmpty() const noexcept { return FRows.empty(); }
@@ -89,6 +92,13 @@ protected:
     std::vector<TRow>& Rows() noexcept { return FRows; }
     // Persistent fields (made while closed) stay when the dataset closes.
     void AddPersistentField(const String& name, TFieldType type, int32_t size);
+    // Set while closed: OpenCursor then puts at most the first row into Rows(), and each Next
+    // replaces it with FetchRow's.
+    void SetUniDirectionalMode(bool Value) noexcept { FUniDirectional = Value; }
+    // The next row of a unidirectional dataset into Row (of the field count); false after the last.
+    virtual bool FetchRow(TRow& /*Row*/) { return false; }
+    // Forgets every row and stays open (browsing, no current row).
+    void ClearRows();
 
 private:
     friend class TField;
@@ -110,6 +120,8 @@ private:
     bool FBof = true;
     bool FModified = false;
     int32_t FDisableCount = 0;
+    bool FUniDirectional = false;
+    bool FMovedOn = false; // a unidirectional dataset has left its first row
 };
 
 } // namespace data

@@ -14,12 +14,28 @@ namespace data {
 
 using detail::SameName;
 
+namespace {
+
+// Room for one more entry, growing geometrically (reserve(size() + 1) alone would copy the whole
+// list on every add: quadratic for a wide table).
+template <class V> void RoomForOne(V& v) {
+    if (v.size() == v.capacity()) v.reserve(v.size() < 8 ? 8 : 2 * v.size());
+}
+
+} // namespace
+
+size_t TFieldNameHash::operator()(StringView name) const noexcept { return detail::FoldedNameHash(name); }
+bool TFieldNameEqual::operator()(StringView a, StringView b) const noexcept { return SameName(a, b); }
+
 // ---------------------------------------------------------------------------------------------
 // TFieldDefs
 // ---------------------------------------------------------------------------------------------
 TFieldDef* TFieldDefs::Add(const String& name, TFieldType dataType, int32_t size, bool required) {
     if (Find(name) != nullptr) throw EDatabaseError(rtl::Format(SDuplicateFieldName, {name}));
-    FItems.push_back(std::make_unique<TFieldDef>(name, dataType, size, required));
+    RoomForOne(FItems);
+    auto def = std::make_unique<TFieldDef>(name, dataType, size, required);
+    FPositions.emplace(name, FItems.size());
+    FItems.push_back(std::move(def));
     return FItems.back().get();
 }
 
@@ -29,9 +45,8 @@ TFieldDef* TFieldDefs::Items(int32_t Index) const {
 }
 
 TFieldDef* TFieldDefs::Find(StringView name) const noexcept {
-    for (const auto& d : FItems)
-        if (SameName(d->Name(), name)) return d.get();
-    return nullptr;
+    const auto it = FPositions.find(name);
+    return it != FPositions.end() ? FItems[it->second].get() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,22 +167,23 @@ TField* TFields::Fields(int32_t Index) const {
 }
 
 TField* TFields::FindField(StringView name) const noexcept {
-    for (TField* f : FView)
-        if (SameName(f->FieldName(), name)) return f;
-    return nullptr;
+    const auto it = FByName.find(name);
+    return it != FByName.end() ? it->second : nullptr;
 }
 
 void TFields::Add(std::unique_ptr<TField> field) {
     field->FIndex = Count();
     // Room in both lists first, so that the two pushes below cannot fail half-way.
-    FItems.reserve(FItems.size() + 1);
-    FView.reserve(FView.size() + 1);
+    RoomForOne(FItems);
+    RoomForOne(FView);
+    FByName.emplace(field->FieldName(), field.get()); // an earlier field of the name stays
     FView.push_back(field.get());
     FItems.push_back(std::move(field));
 }
 
 void TFields::Clear() noexcept {
     FView.clear();
+    FByName.clear();
     FItems.clear();
 }
 

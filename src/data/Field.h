@@ -9,11 +9,24 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace data {
 
 class TDataSet;
+
+// Hashing and equality of field names without regard to letter case (as FindField matches them),
+// for lookups by a StringView without making a folded copy.
+struct TFieldNameHash {
+    using is_transparent = void;
+    size_t operator()(StringView name) const noexcept;
+};
+struct TFieldNameEqual {
+    using is_transparent = void;
+    bool operator()(StringView a, StringView b) const noexcept;
+};
+template <class T> using TFieldNameMap = std::unordered_map<String, T, TFieldNameHash, TFieldNameEqual>;
 
 // ---------------------------------------------------------------------------------------------
 // Field definitions
@@ -44,7 +57,10 @@ public:
     }
     int32_t UpdateCount() const noexcept { return FUpdateCount; }
 
-    void Clear() noexcept { FItems.clear(); }
+    void Clear() noexcept {
+        FItems.clear();
+        FPositions.clear();
+    }
     // Adds a definition; a name already defined (without regard to letter case) raises
     // EDatabaseError. Any type and size are taken here; opening refuses what it cannot hold.
     TFieldDef* Add(const String& name, TFieldType dataType, int32_t size = 0, bool required = false);
@@ -57,6 +73,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<TFieldDef>> FItems;
+    // The position of each name, so that a name of a wide table is found at once.
+    TFieldNameMap<size_t> FPositions;
     int32_t FUpdateCount = 0;
 };
 
@@ -87,6 +105,9 @@ public:
     String AsString() const;
     void SetAsString(const String& Value);
     TVariant AsVariant() const;
+    // The current value as the row holds it (of the field's kind), without a copy; valid until
+    // the row changes.
+    const TVariant& Value() const { return Current(); }
     void SetAsVariant(const TVariant& Value);
 
     // Typed access; a null value reads as 0, false, the empty text; an impossible conversion
@@ -140,6 +161,8 @@ public:
 private:
     std::vector<std::unique_ptr<TField>> FItems;
     std::vector<TField*> FView;
+    // The first field of each name.
+    TFieldNameMap<TField*> FByName;
 };
 
 } // namespace data

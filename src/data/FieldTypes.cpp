@@ -1,10 +1,12 @@
 // The names of the field types, indexed by their ordinal.
 #include "data/FieldTypes.h"
 
+#include <iterator>
+
 namespace data {
 
 namespace {
-constexpr const char16_t* kNames[kFieldTypeCount] = {
+constexpr const char16_t* kNames[] = {
     u"ftUnknown",      u"ftString",      u"ftSmallint", u"ftInteger",       u"ftWord",
     u"ftBoolean",      u"ftFloat",       u"ftCurrency", u"ftBCD",           u"ftDate",
     u"ftTime",         u"ftDateTime",    u"ftBytes",    u"ftVarBytes",      u"ftAutoInc",
@@ -17,6 +19,7 @@ constexpr const char16_t* kNames[kFieldTypeCount] = {
     u"ftExtended",     u"ftConnection",  u"ftParams",   u"ftStream",        u"ftTimeStampOffset",
     u"ftObject",       u"ftSingle",
 };
+static_assert(std::size(kNames) == kFieldTypeCount, "one name for each field type");
 } // namespace
 
 String FieldTypeName(TFieldType type) {

@@ -66,6 +66,9 @@ enum TFieldType : uint8_t {
     ftSingle,
 };
 
+// The number of types: the last one plus one. Tables indexed by a type assert that they have
+// this many entries, and FieldKindOf (detail/ValueText.cpp) has a case for every type, so that
+// a type added without its entries does not compile.
 inline constexpr int kFieldTypeCount = ftSingle + 1;
 
 // "ftString" and so on; "ftUnknown" for a value outside the enumeration.

@@ -21,18 +21,26 @@ String GridCellText(StringView text) {
     return out;
 }
 
-String DataSetToGridText(TDataSet& DataSet) {
+String GridHeaderLine(const TDataSet& DataSet) {
     String out = GridRowNumberHeader;
     if (DataSet.Active())
         for (TField* f : *DataSet.Fields()) out += u'\t' + GridCellText(f->FieldName());
     out += u'\n';
+    return out;
+}
+
+String GridRowLine(const TDataSet& DataSet, int64_t Row) {
+    String out = rtl::IntToStr(Row);
+    for (TField* f : *DataSet.Fields()) out += u'\t' + GridCellText(f->AsString());
+    out += u'\n';
+    return out;
+}
+
+String DataSetToGridText(TDataSet& DataSet) {
+    String out = GridHeaderLine(DataSet);
     if (!DataSet.Active()) return out;
     DataSet.First();
-    for (int64_t r = 0; !DataSet.Eof(); ++r, DataSet.Next()) {
-        out += rtl::IntToStr(r);
-        for (TField* f : *DataSet.Fields()) out += u'\t' + GridCellText(f->AsString());
-        out += u'\n';
-    }
+    for (int64_t r = 0; !DataSet.Eof(); ++r, DataSet.Next()) out += GridRowLine(DataSet, r);
     return out;
 }
 

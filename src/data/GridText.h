@@ -6,6 +6,8 @@
 
 #include "rtl/Strings.h"
 
+#include <cstdint>
+
 namespace data {
 
 class TDataSet;
@@ -15,6 +17,10 @@ inline constexpr const char16_t* GridRowNumberHeader = u"序号";
 
 // One cell's text with the escapes above.
 rtl::String GridCellText(rtl::StringView text);
+// The header line of an open dataset's grid ("序号" and the field names, a line feed), and the line
+// of its current row, numbered Row: what DataSetToGridText writes, a line at a time.
+rtl::String GridHeaderLine(const TDataSet& DataSet);
+rtl::String GridRowLine(const TDataSet& DataSet, int64_t Row);
 // The whole grid of an open dataset; walks it from its first row and leaves it after the last.
 // A closed dataset gives just the header row "序号".
 rtl::String DataSetToGridText(TDataSet& DataSet);

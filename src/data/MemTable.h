@@ -15,6 +15,9 @@ public:
     // with persistent fields ignores its field definitions.
     TField* AddField(const String& FieldName, TFieldType DataType, int32_t Size = 0);
 
+    // Forgets every row; the table stays open with its fields (EDatabaseError when closed).
+    void EmptyDataSet() { ClearRows(); }
+
     String ClassName() const override { return u"TMemTable"; }
 };
 

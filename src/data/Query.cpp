@@ -10,6 +10,8 @@
 
 namespace data {
 
+TQuery::TQuery() = default;
+
 TQuery::~TQuery() {
     if (FConnection != nullptr) FConnection->Detach(this);
 }
@@ -29,15 +31,37 @@ void TQuery::SetSQL(const String& Value) {
     FSQL = Value;
 }
 
+void TQuery::SetUniDirectional(bool Value) {
+    if (Value == IsUniDirectional()) return;
+    Close();
+    SetUniDirectionalMode(Value);
+}
+
 void TQuery::OpenCursor() {
     if (FConnection == nullptr) throw EDatabaseError(rtl::Format(SNoConnection, {ClassName()}));
     if (rtl::Trim(FSQL).empty()) throw EDatabaseError(rtl::Format(SNoSQL, {ClassName()}));
-    detail::TResult result = FConnection->Driver().Select(FSQL);
+    if (IsUniDirectional()) {
+        FStream = detail::TConnectionAccess::Driver(*FConnection).Stream(FSQL);
+        DefineColumns(FStream->Columns);
+        TRow row(FStream->Columns.size());
+        if (FStream->Next(row)) Rows().push_back(std::move(row));
+        return;
+    }
+    detail::TResult result = detail::TConnectionAccess::Driver(*FConnection).Select(FSQL);
+    DefineColumns(result.Columns);
+    Rows() = std::move(result.Rows);
+}
+
+void TQuery::CloseCursor() { FStream.reset(); }
+
+bool TQuery::FetchRow(TRow& Row) { return FStream != nullptr && FStream->Next(Row); }
+
+void TQuery::DefineColumns(const std::vector<detail::TColumn>& Columns) {
     TFieldDefs* defs = FieldDefs();
     defs->BeginUpdate();
     defs->Clear();
     try {
-        for (const auto& c : result.Columns) {
+        for (const auto& c : Columns) {
             // A name the result already has (a join of two tables, say) gets a suffix.
             String name = c.Name;
             for (int n = 1; defs->Find(name) != nullptr; ++n) name = c.Name + u'_' + rtl::IntToStr(n);
@@ -48,7 +72,6 @@ void TQuery::OpenCursor() {
         throw;
     }
     defs->EndUpdate();
-    Rows() = std::move(result.Rows);
 }
 
 } // namespace data

@@ -6,6 +6,7 @@
 #include "json/detail/JsonNodePool.h"
 #include "rtl/FloatConv.h"
 #include "rtl/IntConv.h"
+#include "rtl/Utf8.h"
 
 #include <charconv>
 #include <memory>
@@ -26,6 +27,8 @@ TJSONString::TJSONString(const String& Value) : TJSONValue(TJSONKind::PlainStrin
 }
 
 void TJSONString::AddChar(rtl::Char Ch) { FStrBuffer.Append(Ch); }
+
+TJSONText::TJSONText(std::string_view s) : FDecoded(rtl::Utf8Decode(s)), FView(FDecoded) {}
 
 TJSONString* TJSONString::Clone() const {
     std::unique_ptr<TJSONString> copy(new TJSONString());
@@ -270,20 +273,35 @@ void AddMadePair(TJSONPairList& members, TJSONPair* pair, bool nameIsCallers) {
     }
 }
 
+// A node refused by AddPair was handed over all the same: it is destroyed as its container would
+// have destroyed it, unless its flag was cleared.
+void DropRefused(TJSONAncestor* node) noexcept {
+    if (node != nullptr && node->GetOwned()) delete node;
+}
+
 } // namespace
 
 TJSONObject* TJSONObject::AddPair(TJSONString* Str, TJSONValue* Val) {
-    if (Str != nullptr && Val != nullptr) AddMadePair(FMembers, new TJSONPair(Str, Val), true);
+    if (Str != nullptr && Val != nullptr) {
+        AddMadePair(FMembers, new TJSONPair(Str, Val), true);
+    } else {
+        DropRefused(Str);
+        DropRefused(Val);
+    }
     return this;
 }
 
-TJSONObject* TJSONObject::AddPair(const String& Str, TJSONValue* Val) {
-    if (!Str.empty() && Val != nullptr) AddMadePair(FMembers, new TJSONPair(Str, Val), false);
+TJSONObject* TJSONObject::AddPair(const TJSONText& Str, TJSONValue* Val) {
+    if (!Str.Empty() && Val != nullptr)
+        AddMadePair(FMembers, new TJSONPair(String(Str.View()), Val), false);
+    else
+        DropRefused(Val);
     return this;
 }
 
-TJSONObject* TJSONObject::AddPair(const String& Str, const String& Val) {
-    if (!Str.empty() && !Val.empty()) AddOwned(FMembers, new TJSONPair(Str, Val));
+TJSONObject* TJSONObject::AddPair(const TJSONText& Str, const TJSONText& Val) {
+    if (!Str.Empty() && !Val.Empty())
+        AddOwned(FMembers, new TJSONPair(String(Str.View()), String(Val.View())));
     return this;
 }
 
@@ -351,8 +369,8 @@ TJSONArray* TJSONArray::AddElement(TJSONValue* Element) {
     return this;
 }
 
-TJSONArray* TJSONArray::Add(const String& Element) {
-    AddOwned(FElements, new TJSONString(Element));
+TJSONArray* TJSONArray::Add(const TJSONText& Element) {
+    AddOwned(FElements, new TJSONString(String(Element.View())));
     return this;
 }
 
@@ -366,7 +384,20 @@ TJSONArray* TJSONArray::Add(double Element) {
     return this;
 }
 
-TJSONArray* TJSONArray::Add(bool Element) {
+TJSONArray* TJSONArray::AddInteger(int64_t Element) {
+    AddOwned(FElements, new TJSONNumber(Element));
+    return this;
+}
+
+TJSONArray* TJSONArray::AddUnsigned(uint64_t Element) {
+    if (Element <= static_cast<uint64_t>(INT64_MAX)) return AddInteger(static_cast<int64_t>(Element));
+    auto* number = new TJSONNumber();
+    AddOwned(FElements, number);
+    for (char c : std::to_string(Element)) number->AddChar(static_cast<rtl::Char>(c));
+    return this;
+}
+
+TJSONArray* TJSONArray::AddBool(bool Element) {
     if (Element)
         AddOwned(FElements, new TJSONTrue());
     else

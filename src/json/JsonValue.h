@@ -26,11 +26,14 @@
 #include "rtl/Object.h"
 #include "rtl/Strings.h"
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace rtl {
 struct TTypeInfo;
@@ -63,7 +66,39 @@ using TJSONValueList = TJSONList<TJSONValue*>;
 
 namespace detail {
 struct TJsonAccess;
-}
+
+// The character types (int8_t and uint8_t are integers, not characters).
+template <class T>
+concept IsCharacter = std::same_as<T, char> || std::same_as<T, wchar_t> || std::same_as<T, char8_t> ||
+    std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+} // namespace detail
+
+// Text handed to Add and AddPair, as UTF-16 (String, StringView, u"" literals) or UTF-8
+// (std::string, std::string_view, "" and u8"" literals, char8_t text). UTF-16 is used as it
+// is; UTF-8 is decoded, an ill-formed sequence becoming U+FFFD. A null character pointer is the
+// empty text. Made for the one call it is an argument of; it cannot be copied.
+class TJSONText {
+public:
+    TJSONText(const String& s) noexcept : FView(s) {}
+    TJSONText(StringView s) noexcept : FView(s) {}
+    TJSONText(const char16_t* s) noexcept : FView(s != nullptr ? StringView(s) : StringView()) {}
+    TJSONText(const std::string& s) : TJSONText(std::string_view(s)) {}
+    TJSONText(std::string_view s);
+    TJSONText(const char* s) : TJSONText(s != nullptr ? std::string_view(s) : std::string_view()) {}
+    TJSONText(const std::u8string& s) : TJSONText(std::u8string_view(s)) {}
+    TJSONText(std::u8string_view s)
+        : TJSONText(std::string_view(reinterpret_cast<const char*>(s.data()), s.size())) {}
+    TJSONText(const char8_t* s) : TJSONText(s != nullptr ? std::u8string_view(s) : std::u8string_view()) {}
+    TJSONText(const TJSONText&) = delete;
+    TJSONText& operator=(const TJSONText&) = delete;
+
+    StringView View() const noexcept { return FView; }
+    bool Empty() const noexcept { return FView.empty(); }
+
+private:
+    String FDecoded; // the UTF-16 of UTF-8 text
+    StringView FView;
+};
 
 // The concrete class of a node, kept in the node so that the hot loops of the writers, the
 // parser and the path walk dispatch with a switch instead of a virtual call per node.
@@ -355,13 +390,19 @@ public:
     explicit TJSONObject(TJSONPair* Pair);
     ~TJSONObject() override;
 
-    // Each appends when its arguments are accepted and returns the object; a refused argument
-    // stays the caller's. Refused: an absent pair, name or value; an empty name (string forms);
-    // an empty string value (the two-string form).
+    // Each appends when its arguments are accepted and returns the object; nothing raises.
+    // Refused: an absent pair, name or value; an empty name (text forms); an empty text value
+    // (the two-text form: AddPair(u"a", u"") adds nothing, while Add(u"") on an array appends an
+    // empty string; callers rely on this, to leave out empty fields). A refused node is destroyed
+    // at once while it is owned, as a container would destroy it, so that
+    // AddPair(u"", new TJSONNumber(1)) leaks nothing; a node whose flag was cleared stays with
+    // the code that cleared it. When memory runs out while the pair is made, std::bad_alloc
+    // passes on and the nodes stay the caller's. Names and text values may be UTF-16 or UTF-8
+    // (see TJSONText).
     TJSONObject* AddPair(TJSONPair* Pair);
     TJSONObject* AddPair(TJSONString* Str, TJSONValue* Val);
-    TJSONObject* AddPair(const String& Str, TJSONValue* Val);
-    TJSONObject* AddPair(const String& Str, const String& Val);
+    TJSONObject* AddPair(const TJSONText& Str, TJSONValue* Val);
+    TJSONObject* AddPair(const TJSONText& Str, const TJSONText& Val);
 
     int32_t Count() const noexcept { return FMembers.Count(); }
     int32_t Size() const noexcept { return FMembers.Count(); }
@@ -441,17 +482,30 @@ public:
 
     // Appends Element when present; returns the array.
     TJSONArray* AddElement(TJSONValue* Element);
-    // Each appends a new node and returns the array: a TJSONString (an empty one too), a
-    // TJSONNumber from the integer or double, a TJSONTrue/TJSONFalse; an object (a new TJSONNull
-    // when absent), an array (nothing when absent). For any other value use AddElement.
-    TJSONArray* Add(const String& Element);
-    TJSONArray* Add(const char16_t* Element) { return Add(String(Element)); }
+    // Each appends a new node and returns the array: a TJSONString of UTF-16 or UTF-8 text (an
+    // empty one too, see TJSONText), a TJSONNumber from an integer of any width and sign or a
+    // floating number, a TJSONTrue/TJSONFalse from a bool only; an object (a new TJSONNull when
+    // absent), an array (nothing when absent). For any other value use AddElement.
+    // A pointer never becomes a bool here, and a character is refused at compile time: Add('x')
+    // would otherwise add the number 120.
+    TJSONArray* Add(const TJSONText& Element);
     TJSONArray* Add(int32_t Element);
     TJSONArray* Add(double Element);
-    TJSONArray* Add(bool Element);
+    template <std::same_as<bool> B> TJSONArray* Add(B Element) { return AddBool(Element); }
+    template <class I>
+    requires std::integral<I> &&
+        (!std::same_as<I, bool>)&&(!detail::IsCharacter<I>)TJSONArray* Add(I Element) {
+        if constexpr (std::is_signed_v<I> || sizeof(I) < sizeof(int64_t))
+            return AddInteger(static_cast<int64_t>(Element));
+        else
+            return AddUnsigned(static_cast<uint64_t>(Element));
+    }
+    template <std::floating_point F> TJSONArray* Add(F Element) { return Add(static_cast<double>(Element)); }
+    template <class C>
+    requires detail::IsCharacter<C> TJSONArray* Add(C Element) = delete;
     TJSONArray* Add(TJSONObject* Element);
     TJSONArray* Add(TJSONArray* Element);
-    TJSONArray* Add(const TJSONValue* Element) = delete; // would otherwise bind to Add(bool)
+    TJSONArray* Add(const TJSONValue* Element) = delete; // any other node: AddElement
 
     int32_t Count() const noexcept { return FElements.Count(); }
     int32_t Size() const noexcept { return FElements.Count(); }
@@ -484,6 +538,10 @@ protected:
     TJSONValue* ResolvePath(StringView APath) const override;
 
 private:
+    TJSONArray* AddBool(bool Element);
+    TJSONArray* AddInteger(int64_t Element);
+    TJSONArray* AddUnsigned(uint64_t Element);
+
     TJSONValueList FElements;
 
     friend struct detail::TJsonAccess;

@@ -65,6 +65,13 @@ TBusyCursor::TBusyCursor() : FPlatform(gApplication != nullptr ? &gApplication->
     if (FPlatform != nullptr) FPlatform->BeginBusy();
 }
 
+void RunBusy(const std::function<void()>& Work) {
+    if (gApplication != nullptr)
+        gApplication->Platform().RunBusy(Work);
+    else
+        Work();
+}
+
 TBusyCursor::~TBusyCursor() {
     if (FPlatform != nullptr) FPlatform->EndBusy();
 }

@@ -40,6 +40,17 @@ public:
     // busy cursor in between. The calls nest.
     virtual void BeginBusy() {}
     virtual void EndBusy() {}
+    // Long work that touches no control (a conversion of a whole table): here it simply runs; a
+    // window runs it on a thread of its own with the busy cursor shown and keeps painting (input
+    // waits until it is done). An exception it raises is raised again here.
+    virtual void RunBusy(const std::function<void()>& Work) {
+        BeginBusy();
+        struct TEnd {
+            TPlatform* P;
+            ~TEnd() { P->EndBusy(); }
+        } end{this};
+        Work();
+    }
 
     // Timers (see TTimer): the platform calls Timer.Fire() once the interval has passed since
     // the last StartTimer, unless StopTimer came first. The timer outlives neither call.
@@ -49,7 +60,7 @@ public:
     virtual void Post(std::function<void()> Work) = 0;
     // Runs what is waiting now (posted work, pending updates of the window) and returns.
     virtual void ProcessEvents() = 0;
-    // The clipboard's text.
+    // Puts Text on the clipboard.
     virtual void SetClipboardText(const String& Text) = 0;
     // Asks the user for a file to open; nothing when the user declined.
     virtual std::optional<String> ChooseFileToOpen(const String& Caption) = 0;
@@ -118,6 +129,10 @@ public:
 private:
     TPlatform* FPlatform;
 };
+
+// Runs the work as the current application's platform runs long work (RunBusy); without an
+// application it simply runs.
+void RunBusy(const std::function<void()>& Work);
 
 // The text an exception shows in the error report: the message of the program's exceptions, the
 // UTF-8 what() of any other standard exception.

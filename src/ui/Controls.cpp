@@ -1,6 +1,8 @@
 // The control models: state, ownership of children, alignment, and the calls to the peer.
 #include "ui/Controls.h"
 
+#include "rtl/Format.h"
+#include "rtl/IntConv.h"
 #include "ui/Application.h"
 
 #include <algorithm>
@@ -245,6 +247,35 @@ bool TMemo::ClickMenuItem(StringView Caption) {
 void TEdit::UserEdited(StringView Value) {
     FText = String(Value);
     RunHandler(FOnChange);
+}
+
+String TMemo::DisplayText(bool* Cut) const {
+    bool cut = false;
+    String shown;
+    size_t start = 0;
+    const size_t n = FText.size();
+    while (start <= n) {
+        size_t end = start;
+        while (end < n && FText[end] != u'\n' && FText[end] != u'\r') ++end;
+        const size_t length = end - start;
+        if (length <= kShownLineUnits) {
+            if (cut) shown.append(FText, start, length);
+        } else {
+            if (!cut) shown.assign(FText, 0, start);
+            cut = true;
+            size_t keep = kShownLineUnits;
+            // Never half a surrogate pair.
+            if (FText[start + keep - 1] >= 0xD800 && FText[start + keep - 1] <= 0xDBFF) --keep;
+            shown.append(FText, start, keep);
+            shown +=
+                rtl::Format(SLineShownInPart, {rtl::IntToStr(int64_t(length)), rtl::IntToStr(int64_t(keep))});
+        }
+        if (end == n) break;
+        if (cut) shown += FText[end];
+        start = end + 1;
+    }
+    if (Cut != nullptr) *Cut = cut;
+    return cut ? shown : FText;
 }
 
 void TEdit::SetText(StringView Value) {
@@ -494,6 +525,7 @@ constexpr TControlServices kControlServices{
     [](TComboBox& Combo, int32_t Index) { Combo.UserChose(Index); },
     [](TTreeView& Tree, TTreeNode Node) { Tree.UserSelected(Node); },
     [](TTimer& Timer) { Timer.Fire(); },
+    [](const TMemo& Memo, bool* Cut) { return Memo.DisplayText(Cut); },
 };
 
 } // namespace

@@ -165,6 +165,10 @@ private:
     TMemo& FMemo;
 };
 
+// The note after a line a text area shows in part: the line's length and how much is shown.
+inline constexpr const char16_t* SLineShownInPart =
+    u" \u2026 [a line of %s characters; the first %s are shown, the text is kept whole]";
+
 // A multi-line text area.
 class TMemo : public TControl {
 public:
@@ -223,6 +227,13 @@ public:
     const std::vector<TMenuItem>& MenuItems() const noexcept { return FMenuItems; }
     // Runs the entry of that caption as the menu would; false when there is none.
     bool ClickMenuItem(StringView Caption);
+
+    // The longest line a window lays out whole: a longer one (a 48 MB JSON text is one line) is
+    // shown as its first kShownLineUnits units and a note of its length (SLineShownInPart), and
+    // the text area is read-only while it shows such a text. Text() stays the whole text.
+    static constexpr size_t kShownLineUnits = 20000;
+    // The text a window shows, and whether a line of it was cut.
+    String DisplayText(bool* Cut = nullptr) const;
 
 private:
     friend class TMemoLines;
@@ -556,6 +567,7 @@ struct TControlServices {
     void (*ComboChose)(TComboBox& Combo, int32_t Index);
     void (*TreeSelected)(TTreeView& Tree, TTreeNode Node);
     void (*TimerFire)(TTimer& Timer);
+    String (*MemoDisplayText)(const TMemo& Memo, bool* Cut);
 };
 // The program's table.
 const TControlServices& ControlServices() noexcept;

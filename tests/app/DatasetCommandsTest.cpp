@@ -212,6 +212,57 @@ TEST_F(DatasetCommands, Json2TablePrintsTheTableInEachForm) {
     EXPECT_EQ(r.out, kSmallTableJson + "\n");
 }
 
+TEST_F(DatasetCommands, Json2TableReadsAFileARecordAtATimeWithTheSameResult) {
+    const std::string inputs[] = {
+        "  [ {\"IsStru\":1,\"n\":\"M\"} ,\r\n[ \"a\\\"]\" ] , [\"b\\\\\"], [], {\"zz\":\"1\"} ]  \n",
+        R"([{"IsStru":1,"a":"S3"},["\u00e9\ud83d\ude00"], [1, true, null, {"k":[1,"]"]}]])",
+        R"([{"IsStru":1,"a":"B","b":"F","c":"D","d":"V"},{"a":"true","b":"1.5","c":"2024-01-02 03:04:05"}])",
+        "[]",
+        "\xEF\xBB\xBF[{\"IsStru\":1,\"a\":\"S3\"},[\"x\"]]", // a byte order mark
+        R"([{"IsStru":1,"a":"S3"},["x"]] [)",                // text after the array
+        R"([{"IsStru":1,"a":"S3"},["x"],])",
+        "[" + std::string(100, '[') + "1" + std::string(100, ']') + "]",
+    };
+    for (const std::string& input : inputs)
+        for (const char* form : {"--grid", "--objects", "--no-header"}) {
+            const TRunResult whole = RunJsonPrimer({"json2table", "-", form}, input);
+            const std::string file = TempFile(input);
+            const TRunResult streamed = RunJsonPrimer({"json2table", file, form});
+            EXPECT_EQ(streamed.status, whole.status) << input;
+            EXPECT_EQ(streamed.out, whole.out) << input;
+            // The report names the operand (a located diagnostic calls standard input "<stdin>").
+            std::string wholeErr = whole.err;
+            for (const std::string& name : {std::string("<stdin>:"), std::string("json2table: -:")})
+                if (const size_t at = wholeErr.find(name); at != std::string::npos) {
+                    const size_t dash = name == "<stdin>:" ? at : at + name.size() - 2;
+                    wholeErr.replace(dash, name == "<stdin>:" ? 7 : 1, file);
+                    break;
+                }
+            EXPECT_EQ(streamed.err, wholeErr) << input;
+        }
+}
+
+TEST_F(DatasetCommands, WhatTable2JsonWritesJson2TableLoads) {
+    // 64-bit integers are written with the code "I"; a field of that code holding a value only
+    // 64 bits take is read as a 64-bit field, however the records come.
+    const std::string db = MakeDatabase("CREATE TABLE t (n BIGINT, s TEXT);"
+                                        "INSERT INTO t VALUES (1, 'a'), (-3000000000, 'b'), (NULL, 'c');");
+    for (const char* sql : {"select * from t", "select 3000000000 as n", "select 9223372036854775807 as n"})
+        for (bool objects : {false, true}) {
+            std::vector<std::string> args = {"table2json", "--set", "Database=" + db, "--sql", sql};
+            if (objects) args.push_back("--objects");
+            const TRunResult written = RunJsonPrimer(args);
+            ASSERT_EQ(written.status, 0) << written.err;
+            std::vector<std::string> load = {"json2table", TempFile(written.out)};
+            if (objects) load.push_back("--objects");
+            const TRunResult loaded = RunJsonPrimer(load);
+            EXPECT_EQ(loaded.status, 0) << loaded.err;
+            EXPECT_EQ(loaded.out, written.out) << sql;
+            load[1] = "-";
+            EXPECT_EQ(RunJsonPrimer(load, written.out).out, written.out) << sql;
+        }
+}
+
 TEST_F(DatasetCommands, Json2TableErrors) {
     // Text that is no JSON gets the located diagnostic, which names the input itself.
     const struct {
@@ -245,10 +296,14 @@ TEST_F(DatasetCommands, Json2TableErrors) {
          "EConvertError: 'x' is not a valid value for field 'A' (ftInteger)\n"},
     };
     for (const auto& c : conversion) {
-        const TRunResult r = RunJsonPrimer({"json2table", "-"}, c.Input);
-        EXPECT_EQ(r.status, 1) << c.Input;
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "json-primer json2table: -: " + c.Err);
+        // Standard input is read whole; a file is read a record at a time, and an error is still
+        // found before anything is printed, in the same words.
+        for (const std::string& operand : {std::string("-"), TempFile(c.Input)}) {
+            const TRunResult r = RunJsonPrimer({"json2table", operand}, c.Input);
+            EXPECT_EQ(r.status, 1) << c.Input;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "json-primer json2table: " + operand + ": " + c.Err);
+        }
     }
     const TRunResult unreadable = RunJsonPrimer({"json2table", (dir / "none.json").string()});
     EXPECT_EQ(unreadable.status, 2);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -150,6 +151,83 @@ TEST(Sqlite, ComputedColumnsAreTypedByTheirValues) {
     EXPECT_EQ(
         Text(db.Query1),
         R"([{"IsStru":1,"c":"I","q":"F","s":"M","b":"S-1","z":"M","n":"I","n_1":"I"},["2","0.75","x1","\u0001","","1","1"]])");
+}
+
+TEST(Sqlite, UniDirectionalQueryStreamsTheBytesOfTheHeldQuery) {
+    TTempDir dir;
+    RunSql(
+        dir / "t.db",
+        "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, n INTEGER, d DATE, c MONEY, b BOOLEAN, r REAL,"
+        " v VARCHAR(3), m TEXT, bl BLOB, big BIGINT);"
+        "INSERT INTO t (n, d, c, b, r, v, m, bl, big) VALUES"
+        " (1, '2024-01-02', 1.5, 1, 1, 'abc', '西安 \"\\/'||char(1), x'00ff7f', 9223372036854775807),"
+        " (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " (3, '0001-01-01', 0.0001, 0, -2.5e-300, 'Zü', '😀', x'', -3000000000);"
+        // A second table whose columns fall back to text on a late row.
+        "CREATE TABLE u (n INTEGER, d DATE, c MONEY, b BOOLEAN);"
+        "INSERT INTO u VALUES (1, '2024-01-02', 1.5, 1), (2, '2024-02-03', 2, 0),"
+        " ('x', '2024-13-45', 1.23456, 'no');");
+    const rtl::String statements[] = {
+        u"select * from t",
+        u"select * from u",
+        u"select * from t where id > 99",
+        u"select count(*) AS c, sum(n) / 4.0 AS q, 'x' || n AS s, x'01' AS b, NULL AS z, n, n, "
+        u"case when n = 3 then 'x' else n end AS mixed from t",
+    };
+    for (const rtl::String& sql : statements) {
+        TDatabase held(PathText(dir / "t.db"), sql);
+        held.Query1.Open();
+        TDatabase streamed(PathText(dir / "t.db"), sql);
+        streamed.Query1.SetUniDirectional(true);
+        for (bool header : {true, false})
+            for (bool objects : {false, true}) {
+                std::string text;
+                streamed.Query1.Open();
+                interchange::WriteDataSetJSON(&streamed.Query1, header, objects,
+                                              [&](std::string_view part) { text += part; });
+                EXPECT_EQ(text, rtl::Utf8Encode(DataSetToJSONText(&held.Query1, header, objects)))
+                    << rtl::Utf8Encode(sql) << header << objects;
+                streamed.Query1.Close();
+            }
+    }
+}
+
+TEST(Sqlite, UniDirectionalQueryMovesForwardOnly) {
+    TTempDir dir;
+    RunSql(dir / "t.db", "CREATE TABLE t (n INTEGER); INSERT INTO t VALUES (1), (2);");
+    TDatabase db(PathText(dir / "t.db"), u"select * from t");
+    db.Query1.SetUniDirectional(true);
+    db.Query1.Open();
+    EXPECT_EQ(db.Query1.RecordCount(), -1);
+    db.Query1.First(); // still on the first row
+    EXPECT_EQ(db.Query1.Fields()->Fields(0)->AsInteger(), 1);
+    db.Query1.Next();
+    EXPECT_EQ(db.Query1.Fields()->Fields(0)->AsInteger(), 2);
+    EXPECT_THROW(db.Query1.First(), EDatabaseError);
+    EXPECT_THROW(db.Query1.Prior(), EDatabaseError);
+    EXPECT_THROW(db.Query1.Last(), EDatabaseError);
+    db.Query1.Next();
+    EXPECT_TRUE(db.Query1.Eof());
+    EXPECT_EQ(db.Query1.Fields()->Fields(0)->AsInteger(), 2) << "the last row stays current";
+    // Opening again runs the statement again; the held form knows its rows.
+    db.Query1.Close();
+    db.Query1.Open();
+    EXPECT_EQ(db.Query1.Fields()->Fields(0)->AsInteger(), 1);
+    db.Query1.SetUniDirectional(false);
+    EXPECT_FALSE(db.Query1.Active());
+    db.Query1.Open();
+    EXPECT_EQ(db.Query1.RecordCount(), 2);
+    // It reads from its connection as it moves, so it closes with the connection.
+    auto connection = std::make_unique<TConnection>();
+    connection->Params()->SetValues(u"Database", PathText(dir / "t.db"));
+    TQuery outliving;
+    outliving.SetConnection(connection.get());
+    outliving.SetSQL(u"select * from t");
+    outliving.SetUniDirectional(true);
+    outliving.Open();
+    connection.reset();
+    EXPECT_FALSE(outliving.Active());
+    EXPECT_EQ(outliving.Connection(), nullptr);
 }
 
 TEST(Sqlite, OnlyOneReadingSelectRuns) {

@@ -1,5 +1,5 @@
 // The mapping tables from declared column types (SQLite) and SQL types (ODBC) to field types.
-#include "data/TypeMapping.h"
+#include "data/detail/TypeMapping.h"
 #include "rtl/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 namespace {
 
 using namespace data;
+using namespace data::detail;
 
 TEST(TypeMapping, SqliteDeclaredTypes) {
     const struct {

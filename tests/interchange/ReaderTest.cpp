@@ -200,6 +200,51 @@ TEST(Reader, ErrorsAndTheStateTheyLeave) {
     }
 }
 
+TEST(Reader, IntegerFieldsWidenForValuesOnly64BitsHold) {
+    const struct {
+        const char* Text;
+        const char* Layout;
+    } cases[] = {
+        {R"([{"IsStru":1,"n":"I","m":"I"},["2147483647","-2147483648"]])", "n:ftInteger:0 m:ftInteger:0 "},
+        {R"([{"IsStru":1,"n":"I","m":"I"},["1","2"],["2147483648",""]])", "n:ftLargeint:0 m:ftInteger:0 "},
+        {R"([{"IsStru":1,"n":"I","m":"I"},{"M":"-9223372036854775808"},["x"]])",
+         "n:ftInteger:0 m:ftLargeint:0 "},
+        {R"([{"IsStru":1,"n":"I","m":"I"},["9223372036854775808"]])", "n:ftInteger:0 m:ftInteger:0 "},
+    };
+    for (const auto& c : cases) {
+        TMemTable t;
+        try {
+            Load(c.Text, t);
+        } catch (const rtl::EConvertError&) {
+            // "x" and a value beyond 64 bits are refused by the field, after the header is read.
+        }
+        EXPECT_EQ(Layout(t), c.Layout) << c.Text;
+    }
+    TMemTable t;
+    Load(R"([{"IsStru":1,"n":"I"},["-3000000000"],{"n":"3000000000"}])", t);
+    EXPECT_EQ(Rows(t), "-3000000000|;3000000000|;");
+}
+
+TEST(Reader, WideHeadersAndRecordsFindFieldsByName) {
+    // 64,000 fields, names told apart without regard to letter case, records as objects.
+    std::string header = R"([{"IsStru":1)", record = "{", expected;
+    for (int i = 0; i < 64000; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        header += ",\"" + name + "\":\"S3\"";
+        if (i % 1000 == 0) {
+            record += std::string(record.size() > 1 ? "," : "") + "\"F" + std::to_string(i) + "\":\"v\"";
+        }
+    }
+    TMemTable t;
+    Load(header + "}," + record + "}]", t);
+    ASSERT_EQ(t.Fields()->Count(), 64000);
+    EXPECT_EQ(t.FindField(u"F63999")->Index(), 63999);
+    EXPECT_EQ(t.FieldByName(u"f63000")->AsString(), u"v");
+    EXPECT_EQ(t.FieldByName(u"f63001")->AsString(), u"");
+    TMemTable twice;
+    EXPECT_THROW(Load(R"([{"IsStru":1,"ä":"S3","Ä":"M"}])", twice), data::EDatabaseError);
+}
+
 TEST(Reader, EmptyArrayGivesAnOpenTableWithoutRows) {
     TMemTable t;
     Define(t, {{u"a", ftString, 5}});

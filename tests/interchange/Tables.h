@@ -19,6 +19,13 @@ inline std::string Write(data::TDataSet& ds, bool header = true, bool objects = 
     return rtl::Utf8Encode(interchange::DataSetToJSONText(&ds, header, objects));
 }
 
+// The same text streamed by WriteDataSetJSON.
+inline std::string Stream(data::TDataSet& ds, bool header = true, bool objects = false) {
+    std::string out;
+    interchange::WriteDataSetJSON(&ds, header, objects, [&](std::string_view part) { out += part; });
+    return out;
+}
+
 inline void Load(const std::string& text, data::TDataSet& ds) {
     interchange::JSONTextToDataSet(rtl::Utf8Decode(text), &ds);
 }

@@ -99,4 +99,45 @@ TEST(Writer, ValuesAsText) {
               R"("s":"\u4E2D\"\\\/\u0001"}])");
 }
 
+TEST(Writer, StreamedTextIsTheSameBytesInEveryForm) {
+    TMemTable t;
+    Define(t, {{u"i", ftInteger},
+               {u"big", ftLargeint},
+               {u"f", ftFloat},
+               {u"c", ftCurrency},
+               {u"b", ftBoolean},
+               {u"d", ftDate},
+               {u"tm", ftTime},
+               {u"dt", ftDateTime},
+               {u"sg", ftSingle},
+               {u"blob", ftBlob},
+               {u"v", ftVariant},
+               {u"s \"/\u00E9\u4E2D", ftString, 50}});
+    // Every unit the JSON text escapes: controls, '"', '\\', '/', non-ASCII, a surrogate pair and
+    // a lone surrogate; DEL stays as it is.
+    const char16_t* tricky = u"\u0002\b\t\n\f\r\u001F \"\\/\u007F\u0080\u00FF\u4E2D\U0001F600\xD800x";
+    Row(t, {u"-2147483648", u"-9223372036854775808", u"1e-7", u"-0.0001", u"false", u"0001-01-01",
+            u"23:59:59.999", u"9999-12-31 23:59:59.999", u"0.15", u"\u00FF\u0001", u"v", tricky});
+    Row(t, {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr});
+    Row(t, {u"7", u"9223372036854775807", u"NAN", u"922337203685477.5807", u"true", u"2024-02-29",
+            u"00:00:00", u"2024-02-29", u"-INF", u"", u"", u""});
+    for (bool header : {true, false})
+        for (bool objects : {false, true}) {
+            const std::string held = Write(t, header, objects);
+            EXPECT_EQ(Stream(t, header, objects), held) << header << objects;
+        }
+    EXPECT_TRUE(t.Eof());
+    EXPECT_FALSE(t.ControlsDisabled());
+    // No rows, no fields, not open.
+    TMemTable empty;
+    Define(empty, {{u"a", ftString, 3}});
+    EXPECT_EQ(Stream(empty), Write(empty));
+    TMemTable noFields;
+    noFields.Open();
+    EXPECT_EQ(Stream(noFields, true, true), R"([{"IsStru":1}])");
+    noFields.Close();
+    EXPECT_EQ(Stream(noFields), "[]");
+}
+
 } // namespace

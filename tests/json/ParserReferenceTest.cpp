@@ -1,21 +1,24 @@
-// The parser against a plain reference: the grammar read one byte at a time through the public
-// TJSONByteReader, each grammar step written out plainly, with this library's choices for the
-// cases the grammar leaves open (see JsonParser.h): depth limit, \u needing hexadecimal
-// digits, no backslash before a non-ASCII character, whitespace after any root, no success ending
-// on a character only looked at, incomplete members removed after a failed Parse.
+// The parser against a plain reference: the grammar read one byte at a time through a cursor of
+// its own (its UTF-8 decoding and hex digits included), each grammar step written out plainly,
+// with this library's choices for the cases the grammar leaves open (see JsonParser.h): depth
+// limit, \u needing hexadecimal digits, no backslash before a non-ASCII character, whitespace
+// after any root, no success ending on a character only looked at, incomplete members removed
+// after a failed Parse.
 //
 // Both readers run on a table of tricky inputs, on every prefix and every one-byte edit of a few
 // documents, and on randomly built and mutated documents. They must agree on everything a caller
 // sees: the tree or nil (classes and texts), the read results of Parse, the members a failed Parse
-// leaves, and the messages of UTF-8 errors. On the same inputs the located diagnosis must refuse
-// exactly what they refuse, at the offset where the reference fails (JsonParseError.cpp names the
-// two places where it points at the first byte it cannot accept instead).
+// leaves, and the messages of UTF-8 errors. The library's public byte reader, TJSONByteReader,
+// must give the same bytes as the reference cursor. On the same inputs the located diagnosis must
+// refuse exactly what they refuse, at the offset where the reference fails (JsonParseError.cpp
+// names the two places where it points at the first byte it cannot accept instead).
 #include "json/JsonParseError.h"
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <random>
@@ -30,47 +33,114 @@ namespace {
 // The reference reader
 // ---------------------------------------------------------------------------------------------
 
-// The byte reader, plus what the grammar needs to know about a translated character: whether
-// one is pending and where it began.
+// The reference's own byte cursor, written from RFC 3629 (which byte sequences are UTF-8) and
+// RFC 8259 (a character as the text of its \u escape, a character beyond U+FFFF as the escapes
+// of its UTF-16 surrogate pair, a byte order mark that a reader may skip), with the library's
+// documented choices (JsonParser.h): the mark is skipped only when a byte follows it, and the
+// error names what is wrong first: the lead byte, then the sequence cut short, then the first
+// byte that may not follow. In UTF-8 mode a multi-byte character is presented as the ASCII text
+// of its escape, so the grammar sees only ASCII. Nothing here is the library's decoder.
 class RefCursor {
 public:
     RefCursor(const TBytes& data, int32_t offset, int32_t range, bool utf8)
-        : FReader(data, offset, range, utf8) {}
+        : FData(data), FOffset(offset), FRange(range), FUtf8(utf8) {
+        const int64_t at = offset;
+        if (utf8 && at >= 0 && at + 3 < range && static_cast<size_t>(at) + 3 <= data.size() &&
+            data[static_cast<size_t>(at)] == 0xEF && data[static_cast<size_t>(at) + 1] == 0xBB &&
+            data[static_cast<size_t>(at) + 2] == 0xBF)
+            FOffset += 3;
+    }
 
     uint8_t Peek() {
-        if (FPendingLeft > 0) return FReader.PeekByte();
-        const int32_t before = FReader.Offset();
-        const uint8_t b = FReader.PeekByte();
-        const int32_t length = FReader.Offset() - before;
-        if (length != 0) { // a character was translated into the text of its escape
-            FPendingStart = before;
-            FPendingLeft = length == 4 ? 12 : 6;
+        if (Pending()) return FEscape[FEscapeAt];
+        if (FOffset < 0 || FOffset >= FRange || static_cast<size_t>(FOffset) >= FData.size()) return 0;
+        const uint8_t b = FData[static_cast<size_t>(FOffset)];
+        if (!FUtf8 || b < 0x80) return b;
+        const int32_t start = FOffset;
+        const uint32_t c = DecodeCharacter();
+        FEscape.clear();
+        FEscapeAt = 0;
+        if (c < 0x10000) {
+            PutEscape(c);
+        } else { // RFC 8259, section 7: the UTF-16 surrogate pair, each unit escaped
+            PutEscape(0xD800 + ((c - 0x10000) >> 10));
+            PutEscape(0xDC00 + ((c - 0x10000) & 0x3FF));
         }
-        return b;
+        FEscapeStart = start;
+        return FEscape[0];
     }
     uint8_t Consume() {
         const uint8_t b = Peek();
-        FReader.ConsumeByte();
-        if (FPendingLeft > 0) --FPendingLeft;
+        if (Pending())
+            ++FEscapeAt;
+        else
+            ++FOffset;
         return b;
     }
-    bool Empty() const { return FReader.Empty(); }
-    bool HasMore(int32_t n) const { return FReader.HasMore(n); }
-    int32_t Offset() const { return FReader.Offset(); }
-    bool Pending() const { return FPendingLeft > 0; }
-    int32_t Failure() const { return -FReader.Offset(); }
+    bool Empty() const { return FOffset >= FRange && !Pending(); }
+    bool HasMore(int32_t n) const {
+        return int64_t{FOffset} + n < FRange || FEscapeAt + static_cast<size_t>(n) < FEscape.size();
+    }
+    int32_t Offset() const { return FOffset; }
+    bool Pending() const { return FEscapeAt < FEscape.size(); }
+    int32_t Failure() const { return -FOffset; }
     // A success reports the offset before a character that was only looked at.
-    int32_t Success() const { return FPendingLeft > 0 ? FPendingStart : FReader.Offset(); }
+    int32_t Success() const { return Pending() ? FEscapeStart : FOffset; }
 
 private:
-    TJSONByteReader FReader;
-    int32_t FPendingLeft = 0;
-    int32_t FPendingStart = 0;
+    // RFC 3629, section 4: the lead byte gives the length; the second byte's range depends on
+    // the lead (so that overlong forms, surrogates and code points above U+10FFFF are no UTF-8);
+    // every further byte is 80-BF.
+    uint32_t DecodeCharacter() {
+        const int32_t p = FOffset;
+        const auto end = static_cast<int32_t>(std::min<int64_t>(FRange, static_cast<int64_t>(FData.size())));
+        const uint8_t lead = FData[static_cast<size_t>(p)];
+        int32_t length = 0;
+        uint8_t low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+        if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+        if (length == 0)
+            Raise("UTF8: Type cannot be determined out of header byte at position " + std::to_string(p));
+        if (end - p < length)
+            Raise("UTF8: A start byte not followed by enough continuation bytes in position " +
+                  std::to_string(p));
+        uint32_t c = lead & (0xFFu >> (length + 1));
+        for (int32_t k = 1; k < length; ++k) {
+            const uint8_t b = FData[static_cast<size_t>(p + k)];
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
+                Raise("UTF8: An unexpected continuation byte in " + std::to_string(length) +
+                      "-byte UTF8 in position " + std::to_string(p + k));
+            c = (c << 6) | (b & 0x3Fu);
+        }
+        FOffset += length;
+        return c;
+    }
+    void PutEscape(uint32_t unit) {
+        FEscape += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) FEscape += "0123456789ABCDEF"[(unit >> shift) & 15];
+    }
+    [[noreturn]] static void Raise(const std::string& message) {
+        throw EJSONException(String(message.begin(), message.end())); // the message is ASCII
+    }
+
+    const TBytes& FData;
+    int32_t FOffset;
+    int32_t FRange;
+    bool FUtf8;
+    std::string FEscape; // the escape text of the character being read
+    size_t FEscapeAt = 0;
+    int32_t FEscapeStart = 0;
 };
 
 bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
 bool IsWhitespace(uint8_t b) { return b == 0x09 || b == 0x0A || b == 0x0D || b == 0x20; }
 bool IsHex(uint8_t b) { return IsDigit(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F'); }
+int HexValue(uint8_t b) { return IsDigit(b) ? b - '0' : (b | 0x20) - 'a' + 10; }
 
 // Attaches a child as AppendChild does, through the public operations.
 void Attach(TJSONAncestor* parent, TJSONAncestor* child) {
@@ -127,7 +197,7 @@ int32_t RefString(RefCursor& c, TJSONAncestor* parent) {
                 for (int k = 0; k < 4; ++k) {
                     const uint8_t d = c.Peek();
                     if (!IsHex(d)) return c.Failure();
-                    v = v * 16 + static_cast<unsigned>(TJSONObject::HexToDecimal(d));
+                    v = v * 16 + static_cast<unsigned>(HexValue(d));
                     if (k < 3) c.Consume();
                 }
                 unit = static_cast<char16_t>(v);
@@ -523,8 +593,28 @@ Outcome ReadObject(const TBytes& data, const Reading& r, bool whole, bool refere
     return out;
 }
 
+// Every byte a cursor gives from the start to the end of its input, with the offset after each,
+// ending with the error message if one is raised.
+template <class Cursor, class Next> std::string ByteStream(Cursor& c, Next next) {
+    std::string out;
+    try {
+        while (!c.Empty()) {
+            out += static_cast<char>(next(c));
+            out += '@' + std::to_string(c.Offset()) + ' ';
+        }
+    } catch (const EJSONException& e) {
+        out += e.what();
+    }
+    return out;
+}
+
 // Compares both readers on one input in every reading; false (with a report) at a difference.
 bool Agree(const TBytes& data, const Reading& r) {
+    TJSONByteReader library(data, r.offset, r.end, r.utf8);
+    RefCursor reference(data, r.offset, r.end, r.utf8);
+    const std::string bytes = ByteStream(library, [](TJSONByteReader& c) { return c.ConsumeByte(); });
+    const std::string refBytes = ByteStream(reference, [](RefCursor& c) { return c.Consume(); });
+    EXPECT_EQ(bytes, refBytes) << "TJSONByteReader, offset " << r.offset << ", end " << r.end;
     const Outcome root = ReadRoot(data, r, false), refRoot = ReadRoot(data, r, true);
     EXPECT_EQ(root, refRoot) << "ParseJSONValue, offset " << r.offset << ", end " << r.end << ", utf8 "
                              << r.utf8 << ", input: " << std::string(data.begin(), data.end());
@@ -535,7 +625,7 @@ bool Agree(const TBytes& data, const Reading& r) {
     EXPECT_EQ(whole, refWhole) << "Parse to the end, offset " << r.offset
                                << ", input: " << std::string(data.begin(), data.end());
     const bool located = DiagnosisAgrees(data, r.offset, r.end, r.utf8);
-    return root == refRoot && filled == refFilled && whole == refWhole && located;
+    return bytes == refBytes && root == refRoot && filled == refFilled && whole == refWhole && located;
 }
 
 bool AgreeOn(const std::string& input, bool utf8 = true) {
@@ -557,7 +647,7 @@ const std::vector<std::string>& Pieces() {
         "1", "9", "t", "r", "u", "f", "a", "l", "s", "n", "x", "A", "F", "/", "b", "\x01", "\x7F",
         std::string(1, '\0'),
         "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBB\xBF", "\xC3", "\xA9", "\x80", "\xFF",
-        "\xC0\xAF", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF0\x9F\x98", "\xE2\x82"};
+        "\xC0\xAF", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF0\x9F\x98", "\xE2\x82"};
     // clang-format on
     return pieces;
 }

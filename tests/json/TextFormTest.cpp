@@ -50,7 +50,11 @@ TEST(TextForms, StringEscapesInBothForms) {
         {u"C:\\", u"C:\\", u"C:\\\\"},
         {u"x\ty", u"x\ty", u"x\\ty"},
         {String(1, u'\x01'), String(1, u'\x01'), u"\\u0001"},
+        {String(1, u'\x1F'), String(1, u'\x1F'), u"\\u001F"}, // the last control character
         {String(1, u'\x7F'), String(1, u'\x7F'), String(1, u'\x7F')},
+        {String(1, u'\x80'), String(1, u'\x80'), u"\\u0080"},                   // the first beyond ASCII
+        {String(1, char16_t(0xD800)), String(1, char16_t(0xD800)), u"\\uD800"}, // lone surrogates
+        {String(1, char16_t(0xDFFF)) + u"x", String(1, char16_t(0xDFFF)) + u"x", u"\\uDFFFx"},
         {u"\U0001F600", u"\U0001F600", u"\\uD83D\\uDE00"},
         {u"", u"", u""},
         {u"say \"hi\"", u"say \\\"hi\\\"", u"say \\\"hi\\\""},

@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 using namespace json;
 
@@ -38,16 +45,57 @@ TEST(ValueModel, DuplicateNamesAreKeptAndTheFirstIsFound) {
     EXPECT_EQ(o->Count(), 0);
 }
 
-TEST(ValueModel, RefusedAdditionsChangeNothingAndStayTheCallers) {
+// A number that counts its destructions, to show what a refused addition does with the node.
+struct TCountedNumber : TJSONNumber {
+    explicit TCountedNumber(int& destroyed) : TJSONNumber(5), FDestroyed(destroyed) {}
+    ~TCountedNumber() override { ++FDestroyed; }
+    int& FDestroyed;
+};
+
+struct TCountedString : TJSONString {
+    explicit TCountedString(int& destroyed) : TJSONString(u"k"), FDestroyed(destroyed) {}
+    ~TCountedString() override { ++FDestroyed; }
+    int& FDestroyed;
+};
+
+TEST(ValueModel, RefusedAdditionsChangeNothingAndDestroyWhatWasHandedOver) {
+    // Each call is refused; every node handed to it is destroyed at once (the sanitizer build
+    // proves that nothing leaks), and the object is returned unchanged.
+    using TRefusal = std::function<TJSONObject*(TJSONObject*, int&)>;
+    const std::vector<std::pair<const char*, TRefusal>> refusals = {
+        {"empty UTF-16 name", [](TJSONObject* o, int& d) { return o->AddPair(u"", new TCountedNumber(d)); }},
+        {"empty String name",
+         [](TJSONObject* o, int& d) { return o->AddPair(String(), new TCountedNumber(d)); }},
+        {"empty UTF-8 name", [](TJSONObject* o, int& d) { return o->AddPair("", new TCountedNumber(d)); }},
+        {"absent name node",
+         [](TJSONObject* o, int& d) {
+             return o->AddPair(static_cast<TJSONString*>(nullptr), new TCountedNumber(d));
+         }},
+        {"absent value node",
+         [](TJSONObject* o, int& d) {
+             return o->AddPair(new TCountedString(d), static_cast<TJSONValue*>(nullptr));
+         }},
+    };
+    for (const auto& [what, call] : refusals) {
+        SCOPED_TRACE(what);
+        auto o = std::make_unique<TJSONObject>();
+        int destroyed = 0;
+        EXPECT_EQ(call(o.get(), destroyed), o.get());
+        EXPECT_EQ(o->Count(), 0);
+        EXPECT_EQ(destroyed, 1);
+    }
+
     auto o = std::make_unique<TJSONObject>();
-    auto value = std::make_unique<TJSONNumber>(5);
-    EXPECT_EQ(o->AddPair(u"", value.get()), o.get());
     EXPECT_EQ(o->AddPair(u"a", static_cast<TJSONValue*>(nullptr)), o.get());
-    EXPECT_EQ(o->AddPair(u"a", u""), o.get());
+    EXPECT_EQ(o->AddPair(u"a", u""), o.get()); // an empty text value is left out
+    EXPECT_EQ(o->AddPair("a", ""), o.get());
     EXPECT_EQ(o->AddPair(static_cast<TJSONPair*>(nullptr)), o.get());
-    EXPECT_EQ(o->AddPair(static_cast<TJSONString*>(nullptr), value.get()), o.get());
+    // A node whose flag was cleared stays with the code that cleared it.
+    auto value = std::make_unique<TJSONNumber>(5);
+    value->SetOwned(false);
+    EXPECT_EQ(o->AddPair(u"", value.get()), o.get());
     EXPECT_EQ(o->Count(), 0);
-    EXPECT_EQ(value->Value(), u"5"); // still alive and the caller's (freed by the unique_ptr)
+    EXPECT_EQ(value->Value(), u"5");
 
     auto a = std::make_unique<TJSONArray>();
     a->Add(u"")->Add(static_cast<TJSONObject*>(nullptr))->Add(static_cast<TJSONArray*>(nullptr));
@@ -84,6 +132,65 @@ TEST(ValueModel, ArrayBuildersAppendTheRightClasses) {
     EXPECT_EQ(a->ToString(), u"[\"s\",7,2.5,true,false,{},[]]");
     auto two = std::make_unique<TJSONArray>(new TJSONNull(), nullptr);
     EXPECT_EQ(two->Count(), 1);
+}
+
+// What Add accepts: text in either encoding as a string, integers of every width and sign as
+// numbers, only a bool as a boolean. A pointer never turns into true, a character never into its
+// code, and a node other than an object or array goes through AddElement.
+template <class T>
+concept Addable = requires(TJSONArray* a, T v) {
+    a->Add(v);
+};
+static_assert(Addable<const char*> && Addable<std::string> && Addable<std::string_view> &&
+              Addable<const char8_t*> && Addable<std::u8string> && Addable<String> && Addable<StringView> &&
+              Addable<char*>);
+static_assert(Addable<int8_t> && Addable<uint8_t> && Addable<int16_t> && Addable<uint16_t> &&
+              Addable<int32_t> && Addable<uint32_t> && Addable<int64_t> && Addable<uint64_t> &&
+              Addable<long long> && Addable<unsigned long long> && Addable<float> && Addable<long double>);
+static_assert(!Addable<char> && !Addable<char16_t> && !Addable<char8_t> && !Addable<wchar_t>);
+static_assert(!Addable<const int*> && !Addable<void*> && !Addable<TJSONString*> &&
+              !Addable<const TJSONObject*>);
+
+TEST(ValueModel, AddTakesTextOfEitherEncodingAndEveryInteger) {
+    const std::string s = "std::string";
+    const struct {
+        std::function<void(TJSONArray*)> add;
+        const char16_t* json;
+    } cases[] = {
+        {[](TJSONArray* a) { a->Add("x"); }, u"[\"x\"]"},
+        {[&](TJSONArray* a) { a->Add(s.c_str()); }, u"[\"std::string\"]"},
+        {[&](TJSONArray* a) { a->Add(s); }, u"[\"std::string\"]"},
+        {[](TJSONArray* a) { a->Add(std::string_view("view")); }, u"[\"view\"]"},
+        {[](TJSONArray* a) { a->Add(u8"\u00e9\u4e00"); }, u"[\"\\u00E9\\u4E00\"]"},
+        {[](TJSONArray* a) { a->Add("\xe4\xb8\x80\xff"); },
+         u"[\"\\u4E00\\uFFFD\"]"}, // ill-formed byte: U+FFFD
+        {[](TJSONArray* a) { a->Add(static_cast<const char*>(nullptr)); }, u"[\"\"]"},
+        {[](TJSONArray* a) { a->Add(""); }, u"[\"\"]"},
+        {[](TJSONArray* a) { a->Add(int64_t{-9007199254740993}); }, u"[-9007199254740993]"},
+        {[](TJSONArray* a) { a->Add(5u); }, u"[5]"},
+        {[](TJSONArray* a) { a->Add(uint8_t{200}); }, u"[200]"},
+        {[](TJSONArray* a) { a->Add(int16_t{-7}); }, u"[-7]"},
+        {[](TJSONArray* a) { a->Add(std::numeric_limits<int64_t>::min()); }, u"[-9223372036854775808]"},
+        {[](TJSONArray* a) { a->Add(std::numeric_limits<uint64_t>::max()); }, u"[18446744073709551615]"},
+        {[](TJSONArray* a) { a->Add(0.5f); }, u"[0.5]"},
+        {[](TJSONArray* a) { a->Add(true); }, u"[true]"},
+    };
+    for (const auto& c : cases) {
+        auto a = std::make_unique<TJSONArray>();
+        c.add(a.get());
+        EXPECT_EQ(a->ToJSON(), c.json);
+    }
+}
+
+TEST(ValueModel, NamesAndTextValuesMayBeUtf8) {
+    auto o = std::make_unique<TJSONObject>();
+    const std::string name = "std";
+    o->AddPair("c", new TJSONNumber(1))
+        ->AddPair(name, new TJSONNumber(2))
+        ->AddPair(std::string_view("view"), u"v")
+        ->AddPair(u8"\u540d", "\xe5\x80\xbc")
+        ->AddPair(name.c_str(), std::string("text"));
+    EXPECT_EQ(o->ToString(), u"{\"c\":1,\"std\":2,\"view\":\"v\",\"\u540d\":\"\u503c\",\"std\":\"text\"}");
 }
 
 TEST(ValueModel, DestroyingAContainerSparesNodesWhoseFlagWasCleared) {

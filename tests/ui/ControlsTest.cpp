@@ -50,6 +50,27 @@ TEST(Memo, ClearAndWholeTextWritesStartTheLinesAfresh) {
     EXPECT_EQ(memo.Text(), u"d");
 }
 
+TEST(Memo, AWindowShowsALineTooLongToLayOutInPart) {
+    TMemo m;
+    const size_t keep = TMemo::kShownLineUnits;
+    m.SetText(u"short\r\n" + String(keep, u'x') + u"\n");
+    bool cut = true;
+    EXPECT_EQ(m.DisplayText(&cut), m.Text());
+    EXPECT_FALSE(cut);
+    // A long line between short ones; one ending in a surrogate pair split at the cut.
+    String pair = String(keep - 1, u'y') + u"\U0001F600z";
+    m.SetText(u"a\r" + String(3 * keep, u'x') + u"\nb\n" + pair);
+    const String shown = m.DisplayText(&cut);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(
+        shown,
+        u"a\r" + String(keep, u'x') +
+            u" \u2026 [a line of 60000 characters; the first 20000 are shown, the text is kept whole]\nb\n" +
+            String(keep - 1, u'y') +
+            u" \u2026 [a line of 20002 characters; the first 19999 are shown, the text is kept whole]");
+    EXPECT_EQ(m.Text().size(), 4 * keep + 7) << "the model keeps the whole text";
+}
+
 TEST(Memo, TextIsKeptCodeUnitForCodeUnit) {
     TMemo memo;
     const String odd{u'\xD800', u'\r', u'\0', u'\xDFFF', u'\n'};

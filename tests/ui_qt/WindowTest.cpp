@@ -26,7 +26,11 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 
 using app::Form1;
 using app::Form2;
@@ -191,6 +195,52 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].startsWith("error: Request to http://127.0.0.1:99999 failed"));
         QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // Long work (the dataset screen's conversions) runs on a thread of its own: the window's event
+    // loop goes on meanwhile, with the wait cursor; an exception reaches the caller.
+    void longWorkRunsBesideTheEventLoopWithTheBusyCursor() {
+        std::atomic<bool> looped = false;
+        Qt::CursorShape shape = Qt::ArrowCursor;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (QApplication::overrideCursor() != nullptr) shape = QApplication::overrideCursor()->shape();
+            looped = true;
+        });
+        const std::thread::id window = std::this_thread::get_id();
+        std::thread::id worker = window;
+        bool sawLoop = false;
+        ticker.start();
+        FPlatform->RunBusy([&] {
+            worker = std::this_thread::get_id();
+            // Ends as soon as the event loop has run a timer event (the bound only keeps a broken
+            // build from hanging).
+            for (int i = 0; i < 100000 && !looped; ++i)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            sawLoop = looped;
+        });
+        ticker.stop();
+        QVERIFY(worker != window);
+        QVERIFY(sawLoop);
+        QCOMPARE(shape, Qt::WaitCursor);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 FPlatform->RunBusy([] { throw std::runtime_error("x"); }));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // A line too long to lay out whole shows in part, read-only; a text of short lines whole.
+    void textAreaShowsAVeryLongLineInPart() {
+        auto* memo1 = Widget<QPlainTextEdit>("Memo1");
+        Form1->Memo1->SetText(u"[" + std::u16string(1000000, u'1') + u"]");
+        QVERIFY(memo1->isReadOnly());
+        QVERIFY(memo1->toPlainText().endsWith(
+            "[a line of 1000002 characters; the first 20000 are shown, the text is kept whole]"));
+        QCOMPARE(Form1->Memo1->Text().size(), size_t(1000002));
+        Form1->Memo1->SetText(u"[1,\n2]");
+        QVERIFY(!memo1->isReadOnly());
+        QCOMPARE(memo1->toPlainText(), QString("[1,\n2]"));
     }
 
     void datasetButtonShowsTheOneDatasetWindow() {

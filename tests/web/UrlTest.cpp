@@ -18,6 +18,7 @@ TEST(PercentEncodeQueryValue, EscapesExactlyItsSet) {
         {u"西安", u"=", u"%E8%A5%BF%E5%AE%89"},
         {u"a b=c&d", u"=", u"a%20b%3Dc&d"},
         {u"é", u"", u"%C3%A9"},
+        {u"一二", u"", u"%E4%B8%80%E4%BA%8C"}, // 一 holds the byte 0x80, the first beyond ASCII
         {u"~", u"=", u"~"},
         {u"", u"=", u""},
         // The fourteen characters of the set, in the order the set lists them.

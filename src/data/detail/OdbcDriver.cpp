@@ -3,8 +3,8 @@
 // typed like the SQLite back end's values.
 #include "data/DataExceptions.h"
 #include "data/DataMessages.h"
-#include "data/TypeMapping.h"
 #include "data/detail/Driver.h"
+#include "data/detail/TypeMapping.h"
 #include "rtl/Format.h"
 #include "rtl/Utf8.h"
 

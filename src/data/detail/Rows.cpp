@@ -2,6 +2,7 @@
 // fall-back to text for a column whose declared type does not fit what it holds.
 #include "data/detail/Driver.h"
 #include "data/detail/ValueText.h"
+#include "rtl/DateTime.h"
 #include "rtl/IntConv.h"
 #include "rtl/Utf8.h"
 
@@ -18,6 +19,35 @@ String Latin1(const std::string& bytes) {
 }
 
 bool IsTextCell(const TCell& c) { return c.Kind == TCellKind::Text; }
+
+// The UTF-8 decoder's result; ASCII text (most cells) is widened without it.
+String Utf8Text(const std::string& bytes) {
+    String s(bytes.size(), u'\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80) return rtl::Utf8Decode(bytes);
+        s[i] = b;
+    }
+    return s;
+}
+
+// A date of the plain form YYYY-MM-DD read without the general reader (which gives the same date
+// at midnight); false for any other text, which then takes the general way.
+bool TryPlainDate(const std::string& t, TVariant& value) {
+    const auto digit = [&](size_t i) { return t[i] >= '0' && t[i] <= '9'; };
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-') return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!digit(i)) return false;
+    const auto number = [&](size_t at, size_t n) {
+        int32_t v = 0;
+        for (size_t i = at; i < at + n; ++i) v = v * 10 + (t[i] - '0');
+        return v;
+    };
+    rtl::TDateTime d;
+    if (!rtl::TryEncodeDateTime(number(0, 4), number(5, 2), number(8, 2), 0, 0, 0, 0, d)) return false;
+    value = d;
+    return true;
+}
 
 // A currency text is exact when nothing but zeros follows the fourth decimal; texts with an
 // exponent are left to the other checks.
@@ -38,7 +68,7 @@ String CellText(const TCell& cell) {
     case TCellKind::Integer: return rtl::IntToStr(cell.Int);
     case TCellKind::Float: return FloatText(cell.Float);
     case TCellKind::Text:
-    case TCellKind::Blob: return rtl::Utf8Decode(cell.Bytes);
+    case TCellKind::Blob: return Utf8Text(cell.Bytes);
     }
     return String();
 }
@@ -61,7 +91,9 @@ bool TryCellToValue(TFieldType type, const TCell& cell, TVariant& value) {
     }
     if (cell.Kind == TCellKind::Blob) return false;
     if (IsTextCell(cell)) {
-        const String text = rtl::Utf8Decode(cell.Bytes);
+        if ((kind == TFieldKind::Date || kind == TFieldKind::DateTime) && TryPlainDate(cell.Bytes, value))
+            return true;
+        const String text = Utf8Text(cell.Bytes);
         // The empty text would read as null: that is no exact reading of a text.
         if (text.empty()) return false;
         if (kind == TFieldKind::Currency && !CurrencyTextExact(text)) return false;
@@ -125,51 +157,111 @@ bool TryCellToValue(TFieldType type, const TCell& cell, TVariant& value) {
     }
 }
 
-namespace {
-
-TFieldType TypeByValues(const std::vector<std::vector<TCell>>& cells, size_t col) {
-    bool ints = true, numbers = true, blobs = true, any = false;
-    for (const auto& row : cells) {
-        const TCellKind k = row[col].Kind;
-        if (k == TCellKind::Null) continue;
-        any = true;
-        ints = ints && k == TCellKind::Integer;
-        numbers = numbers && (k == TCellKind::Integer || k == TCellKind::Float);
-        blobs = blobs && k == TCellKind::Blob;
+// ---------------------------------------------------------------------------------------------
+// Column types from the values
+// ---------------------------------------------------------------------------------------------
+TColumnTyper::TColumnTyper(const std::vector<TColumn>& columns) : FColumns(columns), FStates(columns.size()) {
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+        TState& st = FStates[i];
+        if (FColumns[i].DataType == ftUnknown) {
+            st.Mode = TMode::ByValues;
+        } else {
+            // Text, bytes and variants take every cell (TryCellToValue never refuses one).
+            const TFieldKind kind = FieldKindOf(FColumns[i].DataType);
+            st.Mode = kind == TFieldKind::Text || kind == TFieldKind::Variant || kind == TFieldKind::Bytes
+                          ? TMode::Fixed
+                          : TMode::Check;
+        }
+        if (st.Mode != TMode::Fixed) ++FChecked;
     }
-    if (!any) return ftMemo;
-    if (ints) return ftLargeint;
-    if (numbers) return ftFloat;
-    if (blobs) return ftBlob;
-    return ftMemo;
 }
 
-} // namespace
-
-std::vector<TRow> BuildRows(std::vector<TColumn>& columns, std::vector<std::vector<TCell>>& cells) {
-    const size_t n = columns.size();
-    std::vector<TRow> rows(cells.size(), TRow(n));
-    for (size_t col = 0; col < n; ++col) {
-        TColumn& c = columns[col];
-        if (c.DataType == ftUnknown) {
-            c.DataType = TypeByValues(cells, col);
-            c.Size = 0;
+void TColumnTyper::Add(const std::vector<TCell>& row) {
+    for (size_t i = 0; i < FStates.size(); ++i) {
+        TState& st = FStates[i];
+        const TCell& cell = row[i];
+        if (st.Mode == TMode::Fixed || cell.Kind == TCellKind::Null) continue;
+        if (st.Mode == TMode::Check) {
+            if (st.Fits) st.Fits = TryCellToValue(FColumns[i].DataType, cell, FScratch);
+            continue;
         }
-        bool fits = true;
-        for (size_t r = 0; r < cells.size() && fits; ++r)
-            fits = TryCellToValue(c.DataType, cells[r][col], rows[r][col]);
+        const TCellKind k = cell.Kind;
+        st.Any = true;
+        st.Ints = st.Ints && k == TCellKind::Integer;
+        st.Numbers = st.Numbers && (k == TCellKind::Integer || k == TCellKind::Float);
+        st.Blobs = st.Blobs && k == TCellKind::Blob;
+        // Typed ftFloat by its values, the column fits only when every integer is a double.
+        if (k == TCellKind::Integer && st.IntsAsFloat)
+            st.IntsAsFloat = TryCellToValue(ftFloat, cell, FScratch);
+    }
+}
+
+void TColumnTyper::Finish(std::vector<TColumn>& columns) const {
+    for (size_t i = 0; i < FStates.size(); ++i) {
+        const TState& st = FStates[i];
+        TColumn& c = columns[i];
+        bool fits = st.Fits;
+        if (st.Mode == TMode::ByValues) {
+            c.Size = 0;
+            c.DataType = !st.Any      ? ftMemo
+                         : st.Ints    ? ftLargeint
+                         : st.Numbers ? ftFloat
+                         : st.Blobs   ? ftBlob
+                                      : ftMemo;
+            fits = c.DataType != ftFloat || st.IntsAsFloat;
+        }
         if (!fits) {
             c.DataType = ftMemo;
             c.Size = 0;
-            for (size_t r = 0; r < cells.size(); ++r) {
-                const TCell& cell = cells[r][col];
-                rows[r][col] = cell.Kind == TCellKind::Null ? TVariant() : TVariant(CellText(cell));
-            }
         }
-        for (auto& row : cells) row[col].Bytes = std::string(); // done with this column's text
+    }
+}
+
+std::vector<TRow> BuildRows(std::vector<TColumn>& columns, std::vector<std::vector<TCell>>& cells) {
+    TColumnTyper typer(columns);
+    if (typer.NeedsRows())
+        for (const auto& row : cells) typer.Add(row);
+    typer.Finish(columns);
+    const size_t n = columns.size();
+    std::vector<TRow> rows;
+    rows.reserve(cells.size());
+    for (auto& cellRow : cells) {
+        TRow& row = rows.emplace_back(n);
+        // Every cell fits: the typer has seen them all.
+        for (size_t col = 0; col < n; ++col) TryCellToValue(columns[col].DataType, cellRow[col], row[col]);
+        std::vector<TCell>().swap(cellRow); // done with this row's text
     }
     cells.clear();
     return rows;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Streams
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+// The rows of a whole result handed out one at a time.
+class THeldRows final : public TRowStream {
+public:
+    explicit THeldRows(TResult&& result) : FRows(std::move(result.Rows)) {
+        Columns = std::move(result.Columns);
+    }
+    bool Next(TRow& Row) override {
+        if (FNext >= FRows.size()) return false;
+        Row = std::move(FRows[FNext]);
+        TRow().swap(FRows[FNext++]);
+        return true;
+    }
+
+private:
+    std::vector<TRow> FRows;
+    size_t FNext = 0;
+};
+
+} // namespace
+
+std::unique_ptr<TRowStream> TDatabaseDriver::Stream(StringView sql) {
+    return std::make_unique<THeldRows>(Select(sql));
 }
 
 } // namespace data::detail

@@ -2,8 +2,8 @@
 // statement at a time, every row read at once.
 #include "data/DataExceptions.h"
 #include "data/DataMessages.h"
-#include "data/TypeMapping.h"
 #include "data/detail/Driver.h"
+#include "data/detail/TypeMapping.h"
 #include "rtl/Format.h"
 #include "rtl/IntConv.h"
 #include "rtl/Utf8.h"
@@ -75,8 +75,10 @@ TDb OpenFile(const String& path) {
     if (::stat((file + "-wal").c_str(), &st) == 0)
         throw EDatabaseError(rtl::Format(SSqliteWalReadOnly, {path}), u"SQLITE_READONLY");
     sqlite3* raw = nullptr;
+    // One thread at a time uses a connection, so SQLite's own locking of it is left out.
     const std::string uri = (file[0] == '/' ? "file://" : "file:") + UriPath(file) + "?immutable=1";
-    const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     TDb db(raw);
     if (rc != SQLITE_OK) {
         const String why = raw != nullptr ? Utf8(sqlite3_errmsg(raw)) : Utf8(sqlite3_errstr(rc));
@@ -90,6 +92,7 @@ public:
     TSqliteDriver(String path, TDb db) : FPath(std::move(path)), FDb(std::move(db)) {}
 
     TResult Select(StringView sql) override;
+    std::unique_ptr<TRowStream> Stream(StringView sql) override;
 
     String QuoteIdentifier(StringView name) const override {
         String q = u"\"";
@@ -107,10 +110,102 @@ private:
     }
     TStmt Prepare(const std::string& sql) const;
     TColumn DescribeColumn(sqlite3_stmt* stmt, int i) const;
+    friend class TSqliteStream;
 
     String FPath;
     TDb FDb;
     bool FUsed = false;
+};
+
+// Reads the current row of a statement into cells (their text reused from row to row); only the
+// columns Wanted gives true for, when it is given.
+void ReadCells(sqlite3_stmt* stmt, std::vector<TCell>& row, const TColumnTyper* wanted = nullptr) {
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (wanted != nullptr && !wanted->Reads(i)) continue;
+        TCell& cell = row[i];
+        const int col = static_cast<int>(i);
+        const int type = sqlite3_column_type(stmt, col);
+        cell.Bytes.clear();
+        switch (type) {
+        case SQLITE_INTEGER:
+            cell.Kind = TCellKind::Integer;
+            cell.Int = sqlite3_column_int64(stmt, col);
+            break;
+        case SQLITE_FLOAT:
+            cell.Kind = TCellKind::Float;
+            cell.Float = sqlite3_column_double(stmt, col);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            const bool text = type == SQLITE_TEXT;
+            // The pointer first, then the size: that order keeps the value's form as it is.
+            const void* p = text ? static_cast<const void*>(sqlite3_column_text(stmt, col))
+                                 : sqlite3_column_blob(stmt, col);
+            const int size = sqlite3_column_bytes(stmt, col);
+            cell.Kind = text ? TCellKind::Text : TCellKind::Blob;
+            if (p != nullptr && size > 0)
+                cell.Bytes.assign(static_cast<const char*>(p), static_cast<size_t>(size));
+            break;
+        }
+        default: cell.Kind = TCellKind::Null; break;
+        }
+    }
+}
+
+// A statement read twice inside one read transaction: the first run types the columns, the second
+// hands out the rows, so no row is held and every value is what reading them all would give.
+class TSqliteStream final : public TRowStream {
+public:
+    // Prepares on the driver's connection, then takes it (the driver opens a fresh one for its
+    // next statement, as it does anyway).
+    TSqliteStream(TSqliteDriver& driver, StringView sql) {
+        FStmt = driver.Prepare(rtl::Utf8Encode(sql));
+        const int n = sqlite3_column_count(FStmt.get());
+        for (int i = 0; i < n; ++i) Columns.push_back(driver.DescribeColumn(FStmt.get(), i));
+        FDb = std::move(driver.FDb);
+        FCells.resize(static_cast<size_t>(n));
+        TColumnTyper typer(Columns);
+        if (typer.NeedsRows()) {
+            // The connection is immutable: both runs read the same file.
+            while (Step()) {
+                ReadCells(FStmt.get(), FCells, &typer);
+                typer.Add(FCells);
+            }
+            sqlite3_reset(FStmt.get());
+        }
+        typer.Finish(Columns);
+    }
+    ~TSqliteStream() override { FStmt.reset(); }
+    TSqliteStream(const TSqliteStream&) = delete;
+    TSqliteStream& operator=(const TSqliteStream&) = delete;
+
+    bool Next(TRow& Row) override {
+        if (FDone || !Step()) {
+            FDone = true;
+            return false;
+        }
+        ReadCells(FStmt.get(), FCells);
+        Row.resize(FCells.size());
+        for (size_t i = 0; i < FCells.size(); ++i)
+            if (!TryCellToValue(Columns[i].DataType, FCells[i], Row[i]))
+                throw EDatabaseError(rtl::Format(SRowsChanged, {Columns[i].Name}));
+        return true;
+    }
+
+private:
+    bool Step() {
+        const int rc = sqlite3_step(FStmt.get());
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE)
+            throw EDatabaseError(rtl::Format(SSqliteError, {Utf8(sqlite3_errmsg(FDb.get()))}),
+                                 ResultCodeName(sqlite3_extended_errcode(FDb.get())));
+        return false;
+    }
+
+    TDb FDb; // declared before the statement, so destroyed after it
+    TStmt FStmt;
+    std::vector<TCell> FCells;
+    bool FDone = false;
 };
 
 TStmt TSqliteDriver::Prepare(const std::string& sql) const {
@@ -153,7 +248,7 @@ TColumn TSqliteDriver::DescribeColumn(sqlite3_stmt* stmt, int i) const {
 TResult TSqliteDriver::Select(StringView sql) {
     // An immutable connection keeps what it read: each later statement gets a fresh one, so it
     // sees the file as it is now.
-    if (FUsed) FDb = OpenFile(FPath);
+    if (FUsed || FDb == nullptr) FDb = OpenFile(FPath);
     FUsed = true;
     TStmt stmt = Prepare(rtl::Utf8Encode(sql));
     const int n = sqlite3_column_count(stmt.get());
@@ -165,36 +260,16 @@ TResult TSqliteDriver::Select(StringView sql) {
         const int rc = sqlite3_step(stmt.get());
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) RaiseError();
-        auto& row = cells.emplace_back(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            TCell& cell = row[static_cast<size_t>(i)];
-            switch (sqlite3_column_type(stmt.get(), i)) {
-            case SQLITE_INTEGER:
-                cell.Kind = TCellKind::Integer;
-                cell.Int = sqlite3_column_int64(stmt.get(), i);
-                break;
-            case SQLITE_FLOAT:
-                cell.Kind = TCellKind::Float;
-                cell.Float = sqlite3_column_double(stmt.get(), i);
-                break;
-            case SQLITE_TEXT:
-            case SQLITE_BLOB: {
-                const bool text = sqlite3_column_type(stmt.get(), i) == SQLITE_TEXT;
-                // The pointer first, then the size: that order keeps the value's form as it is.
-                const void* p = text ? static_cast<const void*>(sqlite3_column_text(stmt.get(), i))
-                                     : sqlite3_column_blob(stmt.get(), i);
-                const int size = sqlite3_column_bytes(stmt.get(), i);
-                cell.Kind = text ? TCellKind::Text : TCellKind::Blob;
-                if (p != nullptr && size > 0)
-                    cell.Bytes.assign(static_cast<const char*>(p), static_cast<size_t>(size));
-                break;
-            }
-            default: break; // SQLITE_NULL
-            }
-        }
+        ReadCells(stmt.get(), cells.emplace_back(static_cast<size_t>(n)));
     }
     result.Rows = BuildRows(result.Columns, cells);
     return result;
+}
+
+std::unique_ptr<TRowStream> TSqliteDriver::Stream(StringView sql) {
+    if (FUsed || FDb == nullptr) FDb = OpenFile(FPath);
+    FUsed = true;
+    return std::make_unique<TSqliteStream>(*this, sql);
 }
 
 } // namespace

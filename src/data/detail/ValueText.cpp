@@ -60,8 +60,22 @@ TFieldKind FieldKindOf(TFieldType type) noexcept {
     case ftTypedBinary:
     case ftOraBlob: return TFieldKind::Bytes;
     case ftVariant: return TFieldKind::Variant;
-    default: return TFieldKind::Unsupported;
+    case ftUnknown:
+    case ftCursor:
+    case ftADT:
+    case ftArray:
+    case ftReference:
+    case ftDataSet:
+    case ftInterface:
+    case ftIDispatch:
+    case ftConnection:
+    case ftParams:
+    case ftStream:
+    case ftObject: return TFieldKind::Unsupported;
     }
+    // Every type has its case above (a new one without a case does not compile: -Werror=switch);
+    // this is only for a number outside the enumeration.
+    return TFieldKind::Unsupported;
 }
 
 void IntegerRange(TFieldType type, int64_t& low, int64_t& high) noexcept {
@@ -95,6 +109,28 @@ String Digits(const char* format, int a, int b, int c) {
     return rtl::AsciiToString(std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0));
 }
 
+// Appends v in exactly `width` decimal digits (0 <= v < 10^width).
+void PutDigits(String& s, int v, int width) {
+    const size_t at = s.size();
+    s.resize(at + static_cast<size_t>(width));
+    for (int i = width - 1; i >= 0; --i, v /= 10)
+        s[at + static_cast<size_t>(i)] = static_cast<char16_t>(u'0' + v % 10);
+}
+
+// YYYY-MM-DD; years outside 0..9999 (no date-time holds one) through the general formatter.
+String DateDigits(const rtl::TDateTimeParts& p) {
+    if (p.Year < 0 || p.Year > 9999 || p.Month < 0 || p.Month > 99 || p.Day < 0 || p.Day > 99)
+        return Digits("%04d-%02d-%02d", p.Year, p.Month, p.Day);
+    String s;
+    s.reserve(23);
+    PutDigits(s, p.Year, 4);
+    s += u'-';
+    PutDigits(s, p.Month, 2);
+    s += u'-';
+    PutDigits(s, p.Day, 2);
+    return s;
+}
+
 String TimePart(const rtl::TDateTimeParts& p) {
     String s = Digits("%02d:%02d:%02d", p.Hour, p.Minute, p.Second);
     if (p.MilliSecond != 0) s += Digits(".%03d", p.MilliSecond, 0, 0);
@@ -106,16 +142,13 @@ String TimePart(const rtl::TDateTimeParts& p) {
 String FloatText(double value) { return ShortestText(value); }
 String SingleText(float value) { return ShortestText(value); }
 
-String DateText(TDateTime value) {
-    const auto p = rtl::DecodeDateTime(value);
-    return Digits("%04d-%02d-%02d", p.Year, p.Month, p.Day);
-}
+String DateText(TDateTime value) { return DateDigits(rtl::DecodeDateTime(value)); }
 
 String TimeText(TDateTime value) { return TimePart(rtl::DecodeDateTime(value)); }
 
 String DateTimeText(TDateTime value) {
     const auto p = rtl::DecodeDateTime(value);
-    return Digits("%04d-%02d-%02d", p.Year, p.Month, p.Day) + u' ' + TimePart(p);
+    return DateDigits(p) + u' ' + TimePart(p);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -382,6 +415,15 @@ bool SameName(StringView a, StringView b) noexcept {
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && FoldCase(a[i]) != FoldCase(b[i])) return false;
     return true;
+}
+
+size_t FoldedNameHash(StringView name) noexcept {
+    // FNV-1a over the folded code units.
+    uint64_t h = 14695981039346656037ull;
+    for (char16_t c : name) {
+        h = (h ^ FoldCase(c)) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
 }
 
 } // namespace data::detail

@@ -60,5 +60,7 @@ bool TryVariantToValue(TFieldType type, const TVariant& in, TVariant& value);
 // Case-insensitive equality of names: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic
 // letters are folded; other characters compare as they are.
 bool SameName(StringView a, StringView b) noexcept;
+// A hash of the name that names equal under SameName share.
+size_t FoldedNameHash(StringView name) noexcept;
 
 } // namespace data::detail

@@ -32,6 +32,7 @@
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
@@ -283,7 +284,6 @@ public:
 protected:
     void SyncOwn() override {
         edit()->setLineWrapMode(FMemo.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        edit()->setReadOnly(FMemo.ReadOnly());
         // Short cuts of the menu entries work anywhere in the window.
         for (size_t i = FShortCuts; i < FMemo.MenuItems().size(); ++i) {
             const TMenuItem& item = FMemo.MenuItems()[i];
@@ -297,13 +297,20 @@ protected:
         FUpdating = true;
         // Writing the same text again would move the user's cursor for nothing.
         if (!FShowing || FShown != FMemo.Text()) {
-            edit()->setPlainText(DisplayLines(FMemo.Text()));
+            // A line too long to lay out whole is shown in part, and then nothing can be edited
+            // (what the widget holds is not the text).
+            const String shown = Services().MemoDisplayText(FMemo, &FCut);
+            edit()->setPlainText(DisplayLines(shown));
             FShown = FMemo.Text();
             FShowing = true;
         }
+        edit()->setReadOnly(FMemo.ReadOnly() || FCut);
+        // Offsets past a text shown in part stop at its end.
+        const int last = edit()->document()->characterCount() - 1;
+        const auto shownAt = [&](int32_t Index) { return std::min(ShownOffset(FMemo.Text(), Index), last); };
         const QTextCursor now = edit()->textCursor();
-        const int start = ShownOffset(FMemo.Text(), FMemo.SelStart());
-        const int end = ShownOffset(FMemo.Text(), FMemo.SelStart() + FMemo.SelLength());
+        const int start = shownAt(FMemo.SelStart());
+        const int end = shownAt(FMemo.SelStart() + FMemo.SelLength());
         if (now.selectionStart() != start || now.selectionEnd() != end) {
             QTextCursor c(edit()->document());
             c.setPosition(start);
@@ -315,9 +322,8 @@ protected:
         if (FMemo.MarkStart() >= 0) {
             QTextEdit::ExtraSelection mark;
             mark.cursor = QTextCursor(edit()->document());
-            mark.cursor.setPosition(ShownOffset(FMemo.Text(), FMemo.MarkStart()));
-            mark.cursor.setPosition(ShownOffset(FMemo.Text(), FMemo.MarkStart() + FMemo.MarkLength()),
-                                    QTextCursor::KeepAnchor);
+            mark.cursor.setPosition(shownAt(FMemo.MarkStart()));
+            mark.cursor.setPosition(shownAt(FMemo.MarkStart() + FMemo.MarkLength()), QTextCursor::KeepAnchor);
             mark.format.setBackground(QColor(255, 170, 170));
             mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
             mark.format.setUnderlineColor(Qt::red);
@@ -379,6 +385,7 @@ private:
     String FShown;
     uint32_t FPlacements = 0;
     bool FShowing = false;
+    bool FCut = false; // a line of the text is shown in part
     bool FUpdating = false;
     size_t FShortCuts = 0;
 };
@@ -839,6 +846,29 @@ void TQtPlatform::Post(std::function<void()> Work) {
 }
 
 void TQtPlatform::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void TQtPlatform::RunBusy(const std::function<void()>& Work) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::exception_ptr error;
+    {
+        // The event loop goes on (painting, the cursor) while the work runs on its thread; input
+        // stays queued until it is done, so no other handler starts meanwhile.
+        QEventLoop loop;
+        std::unique_ptr<QThread> thread(QThread::create([&Work, &error] {
+            try {
+                Work();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }));
+        QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        thread->start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        thread->wait();
+    }
+    QApplication::restoreOverrideCursor();
+    if (error) std::rethrow_exception(error);
+}
 
 void TQtPlatform::SetClipboardText(const String& Text) {
     QGuiApplication::clipboard()->setText(ToQString(Text));

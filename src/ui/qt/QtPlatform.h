@@ -45,6 +45,7 @@ public:
     void StopTimer(TTimer& Timer) override;
     void Post(std::function<void()> Work) override;
     void ProcessEvents() override;
+    void RunBusy(const std::function<void()>& Work) override;
     void SetClipboardText(const String& Text) override;
     std::optional<String> ChooseFileToOpen(const String& Caption) override;
 

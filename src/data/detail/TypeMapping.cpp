@@ -1,5 +1,5 @@
 // The mapping tables from database column types to field types.
-#include "data/TypeMapping.h"
+#include "data/detail/TypeMapping.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace data {
+namespace data::detail {
 
 namespace {
 
@@ -118,4 +118,4 @@ TColumnType OdbcColumnType(int32_t sqlType, int64_t columnSize, bool autoUnique,
     }
 }
 
-} // namespace data
+} // namespace data::detail

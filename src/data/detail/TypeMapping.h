@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace data {
+namespace data::detail {
 
 struct TColumnType {
     TFieldType DataType = ftMemo;
@@ -24,4 +24,4 @@ TColumnType SqliteColumnType(StringView declaredType, bool autoIncrement);
 // SQL_DESC_AUTO_UNIQUE_VALUE and SQL_DESC_UNSIGNED attributes.
 TColumnType OdbcColumnType(int32_t sqlType, int64_t columnSize, bool autoUnique, bool isUnsigned);
 
-} // namespace data
+} // namespace data::detail
