@@ -83,15 +83,16 @@ void TForm2::Connection1BeforeConnect(rtl::TObject* /*Sender*/) {
 // Table to JSON
 // =============================================================================================
 void TForm2::Button1Click(ui::TControl* /*Sender*/) {
-    // Connects and reads the rows the first time only; the time shown leaves that out. The work
-    // runs as long work does (in the window: the busy cursor, the window painting meanwhile).
+    // Connects and reads the rows the first time only; the time shown leaves that out and covers
+    // the conversion and the writing of Memo1. The work runs as long work does (in the window: the
+    // busy cursor, the window painting meanwhile).
+    ui::RunBusy([&] { Query1.Open(); });
+    const uint32_t t0 = rtl::GetTickCount();
     table_to_json::TConverted converted;
-    ui::RunBusy([&] {
-        Query1.Open();
-        converted = table_to_json::ConvertRows(&Query1);
-    });
+    ui::RunBusy([&] { converted = table_to_json::ConvertRows(&Query1); });
     Memo1->SetText(converted.Json);
-    ui::ShowMessage(converted.Milliseconds);
+    // Taken as a 32-bit unsigned difference, a wrap of the tick counter in between does no harm.
+    ui::ShowMessage(rtl::UIntToStr(static_cast<uint32_t>(rtl::GetTickCount() - t0)));
 }
 
 // =============================================================================================
