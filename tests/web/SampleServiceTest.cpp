@@ -15,6 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <thread>
 
@@ -208,7 +210,11 @@ TEST(SampleService, SlowClientsStallNoOneAndAStopEndsThem) {
         ssize_t n;
         while ((n = ::recv(sock, buffer, sizeof buffer, 0)) > 0) {
         }
-        EXPECT_EQ(n, 0) << "the connection was not closed";
+        // A close with the request's bytes still unread, or of a connection not yet taken from the
+        // listening queue, arrives as a reset; a time-out would mean the connection was kept.
+        const int error = n < 0 ? errno : 0;
+        EXPECT_TRUE(n == 0 || error == ECONNRESET)
+            << "the connection was not closed: " << std::strerror(error);
         ::close(sock);
     }
 }
