@@ -28,24 +28,6 @@ int CellWidth(uint32_t cp) {
                : 1;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The characters of data[from, to) as the columns count them: in UTF-8 mode a lead byte with the
 // continuation bytes after it (U+FFFD when they are no well-formed sequence), else one per byte.
 std::vector<uint32_t> Characters(const uint8_t* data, int32_t from, int32_t to, bool utf8) {
@@ -77,11 +59,11 @@ void AppendShown(std::string& out, uint32_t cp) {
     if (cp == '\t')
         out += '\t';
     else if (cp < 0x20)
-        AppendUtf8(out, 0x2400 + cp);
+        rtl::AppendUtf8(out, 0x2400 + cp);
     else if (cp == 0x7F)
-        AppendUtf8(out, 0x2421);
+        rtl::AppendUtf8(out, 0x2421);
     else
-        AppendUtf8(out, cp);
+        rtl::AppendUtf8(out, cp);
 }
 
 } // namespace

@@ -134,24 +134,6 @@ String DataSetToJSONText(TDataSet* DataSet, bool WithHeader, bool RecordsAsObjec
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-// The letter after the backslash for each unit below 0x80 that ToJSON escapes ('u': \uXXXX), 0
-// for one written as itself; every unit from 0x80 up is \uXXXX.
-struct TEscapes {
-    char code[128];
-    constexpr TEscapes() : code() {
-        for (int c = 0; c < 0x20; ++c) code[c] = 'u';
-        code[0x08] = 'b';
-        code[0x09] = 't';
-        code[0x0A] = 'n';
-        code[0x0C] = 'f';
-        code[0x0D] = 'r';
-        code[0x22] = '"';
-        code[0x2F] = '/';
-        code[0x5C] = '\\';
-    }
-};
-constexpr TEscapes kEscapes;
-
 constexpr size_t kFlushBytes = 64 * 1024;
 
 } // namespace
@@ -164,37 +146,7 @@ TDataSetJSONWriter::TDataSetJSONWriter(TDataSet* DataSet, bool WithHeader, bool 
     FBuffer.reserve(2 * kFlushBytes);
 }
 
-void TDataSetJSONWriter::PutQuoted(StringView Text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const char16_t* p = Text.data();
-    const size_t n = Text.size();
-    // Room for the worst case (every unit \uXXXX) first, then the bytes written in place.
-    const size_t at = FBuffer.size();
-    FBuffer.resize(at + 6 * n + 2);
-    char* w = FBuffer.data() + at;
-    *w++ = '"';
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned u = p[i];
-        const char e = u < 0x80 ? kEscapes.code[u] : 'u';
-        if (e == 0) {
-            *w++ = static_cast<char>(u);
-        } else if (e != 'u') {
-            w[0] = '\\';
-            w[1] = e;
-            w += 2;
-        } else {
-            w[0] = '\\';
-            w[1] = 'u';
-            w[2] = kHex[(u >> 12) & 15];
-            w[3] = kHex[(u >> 8) & 15];
-            w[4] = kHex[(u >> 4) & 15];
-            w[5] = kHex[u & 15];
-            w += 6;
-        }
-    }
-    *w++ = '"';
-    FBuffer.resize(static_cast<size_t>(w - FBuffer.data()));
-}
+void TDataSetJSONWriter::PutQuoted(StringView Text) { json::AppendJSONQuoted(FBuffer, Text); }
 
 void TDataSetJSONWriter::PutValue(const TField& Field, bool VariantText) {
     // Null, text, integers, booleans and doubles have one text whichever way they are asked for

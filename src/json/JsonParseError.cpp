@@ -112,24 +112,6 @@ std::string CodePointName(uint32_t cp) {
     return buf;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // One character shown for a reason: '}', '\t', U+0007, '张'.
 std::string ShowCharacter(uint32_t cp) {
     switch (cp) {
@@ -144,7 +126,7 @@ std::string ShowCharacter(uint32_t cp) {
     }
     if (IsInvisible(cp)) return CodePointName(cp);
     std::string s = "'";
-    AppendUtf8(s, cp);
+    rtl::AppendUtf8(s, cp);
     return s + "'";
 }
 
@@ -592,7 +574,7 @@ private:
             if (IsInvisible(cp) || cp == ' ')
                 return Fail(Code::InvalidEscape, P, "invalid escape: '\\' followed by " + CodePointName(cp));
             std::string shown = "invalid escape '\\";
-            AppendUtf8(shown, cp);
+            rtl::AppendUtf8(shown, cp);
             return Fail(Code::InvalidEscape, P, shown + "'");
         }
         }
@@ -616,21 +598,35 @@ private:
         for (;;) {
             SkipWhitespace();
             if (!Value(depth)) return false;
-            SkipWhitespace();
-            if (P >= End) return FailAtEnd();
-            if (D[P] == ',') {
-                ++P;
-                continue;
+            switch (
+                AfterEntry(']', Code::ExpectedCommaOrBracket, "expected ',' or ']' after an array element")) {
+            case TNext::Another: continue;
+            case TNext::Closed: return true;
+            case TNext::Failed: return false;
             }
-            if (D[P] == ']') {
-                ++P;
-                Open.pop_back();
-                return true;
-            }
-            if (!Acceptable(P)) return false;
-            return Fail(Code::ExpectedCommaOrBracket, P,
-                        "expected ',' or ']' after an array element, found " + Found(P));
         }
+    }
+
+    enum class TNext { Another, Closed, Failed };
+
+    // After an element or a member: a comma for another entry, or Close, which ends the container.
+    TNext AfterEntry(char Close, Code Fault, const char* Expected) {
+        SkipWhitespace();
+        if (P >= End) {
+            FailAtEnd();
+            return TNext::Failed;
+        }
+        if (D[P] == ',') {
+            ++P;
+            return TNext::Another;
+        }
+        if (D[P] == Close) {
+            ++P;
+            Open.pop_back();
+            return TNext::Closed;
+        }
+        if (Acceptable(P)) Fail(Fault, P, std::string(Expected) + ", found " + Found(P));
+        return TNext::Failed;
     }
 
     bool Object(int depth) {
@@ -675,20 +671,11 @@ private:
             ++P;
             SkipWhitespace();
             if (!Value(depth)) return false;
-            SkipWhitespace();
-            if (P >= End) return FailAtEnd();
-            if (D[P] == ',') {
-                ++P;
-                continue;
+            switch (AfterEntry('}', Code::ExpectedCommaOrBrace, "expected ',' or '}' after a member")) {
+            case TNext::Another: continue;
+            case TNext::Closed: return true;
+            case TNext::Failed: return false;
             }
-            if (D[P] == '}') {
-                ++P;
-                Open.pop_back();
-                return true;
-            }
-            if (!Acceptable(P)) return false;
-            return Fail(Code::ExpectedCommaOrBrace, P,
-                        "expected ',' or '}' after a member, found " + Found(P));
         }
     }
 

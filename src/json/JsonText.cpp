@@ -599,6 +599,17 @@ int32_t TJSONAncestor::ToBytes(TBytes& Data, int32_t Offset) const {
     return static_cast<int32_t>(out.Pos() - Data.data());
 }
 
+void AppendJSONQuoted(std::string& Out, StringView Text) {
+    // Room for the worst case first, then the bytes written in place.
+    const size_t at = Out.size();
+    Out.resize(at + kMaxEscape * Text.size() + 2);
+    char* w = Out.data() + at;
+    *w++ = '"';
+    w = EscapeUnits(w, Text.data(), Text.size());
+    *w++ = '"';
+    Out.resize(static_cast<size_t>(w - Out.data()));
+}
+
 String TJSONAncestor::ToJSON() const {
     // The byte form, written straight as UTF-16 units (it is ASCII).
     TextOutput out(this, TMeasure::JsonForm);

@@ -577,6 +577,10 @@ private:
     TJSONArray* FArray;
 };
 
+// Appends Text in the text form ToJSON gives a string: quoted, fully escaped, pure ASCII. For
+// writers that make JSON text of their own without building nodes.
+void AppendJSONQuoted(std::string& Out, StringView Text);
+
 } // namespace json
 
 // The member templates of typed access need the complete classes above.

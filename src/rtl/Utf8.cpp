@@ -3,8 +3,6 @@
 
 namespace rtl {
 
-namespace {
-
 void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -22,8 +20,6 @@ void AppendUtf8(std::string& out, uint32_t cp) {
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
-
-} // namespace
 
 std::string Utf8Encode(StringView s) {
     std::string out;

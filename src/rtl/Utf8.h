@@ -81,6 +81,8 @@ inline constexpr uint32_t JoinSurrogatePair(uint32_t high, uint32_t low) noexcep
 // The codec
 // ---------------------------------------------------------------------------------------------
 
+// One code point (at most U+10FFFF, no surrogate) appended to out as UTF-8.
+void AppendUtf8(std::string& out, uint32_t cp);
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD; nothing else is changed.
 std::string Utf8Encode(StringView s);
 // The same, as bytes.
