@@ -2,6 +2,7 @@
 #include "json/JsonTextBuffer.h"
 
 #include "json/detail/ByteScan.h"
+#include "json/detail/JsonDocument.h"
 #include "json/detail/JsonNodePool.h"
 
 #include <cstdlib>
@@ -114,13 +115,16 @@ uint8_t* TJSONTextBuffer::NewHeap(uint8_t mode, size_t capacity, size_t length) 
     return block + kHeapHeader;
 }
 
-size_t TJSONTextBuffer::UnpackNibbles(uint8_t* out) const noexcept {
-    const size_t n = InlineLength();
+size_t detail::UnpackNumberNibbles(const uint8_t* packed, size_t n, uint8_t* out) noexcept {
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t b = FBytes[1 + i / 2];
+        const uint8_t b = packed[i / 2];
         out[i] = static_cast<uint8_t>(kNibbleChars[(i & 1) ? (b >> 4) : (b & 15)]);
     }
     return n;
+}
+
+size_t TJSONTextBuffer::UnpackNibbles(uint8_t* out) const noexcept {
+    return detail::UnpackNumberNibbles(FBytes + 1, InlineLength(), out);
 }
 
 void TJSONTextBuffer::Store8(const uint8_t* p, size_t n, size_t capacity) {
