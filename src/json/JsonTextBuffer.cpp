@@ -45,7 +45,7 @@ inline __m128i PairCodes(__m128i code) {
                         _mm_slli_epi16(_mm_srli_epi16(code, 8), 4));
 }
 
-// Packs the n (14 to 26) characters at p two a byte; 32 bytes from p may be read. Unless the
+// Packs the n (14 to 32) characters at p two a byte; 32 bytes from p may be read. Unless the
 // caller knows them to be a number text, false when one of the n is outside the alphabet.
 inline bool PackNibbles32(const uint8_t* p, size_t n, bool check, uint64_t& low, uint64_t& high) {
     const __m128i a = detail::Load16(p);
@@ -113,6 +113,24 @@ uint8_t* TJSONTextBuffer::NewHeap(uint8_t mode, size_t capacity, size_t length) 
     std::memcpy(FBytes + 1, &block, sizeof block);
     SetHeapLength(length);
     return block + kHeapHeader;
+}
+
+void detail::PackNumberNibbles(const uint8_t* p, size_t n, const uint8_t* readableEnd,
+                               uint8_t* out) noexcept {
+#if defined(__SSE2__)
+    uint64_t low, high;
+    if (readableEnd - p >= 32) {
+        PackNibbles32(p, n, false, low, high);
+        std::memcpy(out, &low, 8);
+        std::memcpy(out + 8, &high, 6);
+        return;
+    }
+#else
+    (void)readableEnd;
+#endif
+    std::memset(out, 0, 14);
+    for (size_t i = 0; i < n; ++i)
+        out[i / 2] = static_cast<uint8_t>(out[i / 2] | (kNibbleCode.code[p[i]] << ((i & 1) * 4)));
 }
 
 size_t detail::UnpackNumberNibbles(const uint8_t* packed, size_t n, uint8_t* out) noexcept {

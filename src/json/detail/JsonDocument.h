@@ -175,7 +175,7 @@ public:
     }
     TJSONDocument* Get() const noexcept { return FDoc; }
     TJSONDocument* operator->() const noexcept { return FDoc; }
-    const TJSONDocument& operator*() const noexcept { return *FDoc; }
+    TJSONDocument& operator*() const noexcept { return *FDoc; }
     explicit operator bool() const noexcept { return FDoc != nullptr; }
     // Hands the reference to the caller.
     TJSONDocument* Release() noexcept { return std::exchange(FDoc, nullptr); }
@@ -183,6 +183,16 @@ public:
 private:
     TJSONDocument* FDoc = nullptr;
 };
+
+// For the node classes and the parser (JsonDocument.cpp): the node of the value at entry i
+// (scalars made at once, a non-empty object or array as a container referring to the document,
+// holding a reference of its own); a copy of a container whose children are not made yet, sharing
+// its document, or nil when they are made.
+TJSONValue* MakeValueNode(TJSONDocument& doc, uint32_t i);
+TJSONValue* CloneLazy(const TJSONValue* container);
+// The parser's half-byte packing of a number text of 15 to 28 characters into 14 bytes; the
+// bytes up to readableEnd may be read (JsonTextBuffer.cpp).
+void PackNumberNibbles(const uint8_t* p, size_t n, const uint8_t* readableEnd, uint8_t* out) noexcept;
 
 // For the readers of the document: when `node` is an object or array whose children are not made
 // yet, its document (with a reference held for the caller, so it stays valid whatever other
