@@ -2,6 +2,7 @@
 #include "json/JsonTextBuffer.h"
 
 #include "json/detail/ByteScan.h"
+#include "json/detail/JsonDocument.h"
 #include "json/detail/JsonNodePool.h"
 
 #include <cstdlib>
@@ -44,7 +45,7 @@ inline __m128i PairCodes(__m128i code) {
                         _mm_slli_epi16(_mm_srli_epi16(code, 8), 4));
 }
 
-// Packs the n (14 to 26) characters at p two a byte; 32 bytes from p may be read. Unless the
+// Packs the n (14 to 32) characters at p two a byte; 32 bytes from p may be read. Unless the
 // caller knows them to be a number text, false when one of the n is outside the alphabet.
 inline bool PackNibbles32(const uint8_t* p, size_t n, bool check, uint64_t& low, uint64_t& high) {
     const __m128i a = detail::Load16(p);
@@ -114,13 +115,34 @@ uint8_t* TJSONTextBuffer::NewHeap(uint8_t mode, size_t capacity, size_t length) 
     return block + kHeapHeader;
 }
 
-size_t TJSONTextBuffer::UnpackNibbles(uint8_t* out) const noexcept {
-    const size_t n = InlineLength();
+void detail::PackNumberNibbles(const uint8_t* p, size_t n, const uint8_t* readableEnd,
+                               uint8_t* out) noexcept {
+#if defined(__SSE2__)
+    uint64_t low, high;
+    if (readableEnd - p >= 32) {
+        PackNibbles32(p, n, false, low, high);
+        std::memcpy(out, &low, 8);
+        std::memcpy(out + 8, &high, 6);
+        return;
+    }
+#else
+    (void)readableEnd;
+#endif
+    std::memset(out, 0, 14);
+    for (size_t i = 0; i < n; ++i)
+        out[i / 2] = static_cast<uint8_t>(out[i / 2] | (kNibbleCode.code[p[i]] << ((i & 1) * 4)));
+}
+
+size_t detail::UnpackNumberNibbles(const uint8_t* packed, size_t n, uint8_t* out) noexcept {
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t b = FBytes[1 + i / 2];
+        const uint8_t b = packed[i / 2];
         out[i] = static_cast<uint8_t>(kNibbleChars[(i & 1) ? (b >> 4) : (b & 15)]);
     }
     return n;
+}
+
+size_t TJSONTextBuffer::UnpackNibbles(uint8_t* out) const noexcept {
+    return detail::UnpackNumberNibbles(FBytes + 1, InlineLength(), out);
 }
 
 void TJSONTextBuffer::Store8(const uint8_t* p, size_t n, size_t capacity) {

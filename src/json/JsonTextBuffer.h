@@ -25,6 +25,10 @@ namespace json {
 using rtl::String;
 using rtl::StringView;
 
+namespace detail {
+class TJSONDocument;
+}
+
 // A read-only view of a text as it is stored: one byte per code unit (every unit below U+0100)
 // or two. It points into the text's storage, except for a short number text packed half a byte a
 // character or a short text of two-byte units kept inside the node, which the view holds unpacked
@@ -59,7 +63,8 @@ public:
 
 private:
     friend class TJSONTextBuffer;
-    static constexpr size_t kLocal = 26;
+    friend class detail::TJSONDocument;
+    static constexpr size_t kLocal = 28;
 
     const void* Data() const noexcept { return FIsLocal ? static_cast<const void*>(FLocal) : FData; }
 

@@ -1,0 +1,230 @@
+// The compact document: reading its texts, making the nodes of a container from its entries,
+// and the publish-once guard that lets several threads do that to one tree.
+#include "json/detail/JsonDocument.h"
+
+#include "json/JsonValue.h"
+#include "json/detail/JsonAccess.h"
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace json::detail {
+
+TJSONDocument::~TJSONDocument() {
+    std::free(FEntries);
+    std::free(FArena);
+}
+
+TJSONTextView TJSONDocument::Text(uint32_t i) const noexcept {
+    const TJSONEntry& e = FEntries[i];
+    TJSONTextView v;
+    switch (e.Form()) {
+    case TJSONTextForm::Inline8:
+        v.FData = e.Raw + 2;
+        v.FLength = static_cast<uint32_t>(e.InlineLength());
+        break;
+    case TJSONTextForm::Nibble:
+        static_assert(TJSONTextView::kLocal >= TJSONEntry::kNibbleMax);
+        v.FLength = static_cast<uint32_t>(UnpackNumberNibbles(e.Raw + 2, e.InlineLength(), v.FLocal));
+        v.FIsLocal = true;
+        break;
+    case TJSONTextForm::Inline16:
+        v.FLength = static_cast<uint32_t>(e.InlineLength());
+        std::memcpy(v.FLocal, e.Raw + 2, v.FLength * sizeof(char16_t));
+        v.FWide = true;
+        v.FIsLocal = true;
+        break;
+    case TJSONTextForm::Arena8:
+        v.FData = FArena + e.ArenaOffset();
+        v.FLength = static_cast<uint32_t>(e.TextLength());
+        break;
+    case TJSONTextForm::Arena16:
+        v.FData = FArena + e.ArenaOffset();
+        v.FLength = static_cast<uint32_t>(e.TextLength());
+        v.FWide = true;
+        break;
+    }
+    return v;
+}
+
+size_t TJSONDocument::MemoryBytes() const noexcept {
+    return sizeof *this + size_t{FCapacity} * sizeof(TJSONEntry) + FArenaCapacity;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Making nodes
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+// The text of entry i into a node's buffer, stored as the parser stores a text it reads: one
+// byte a unit when every unit is below U+0100, then the buffer's own choice of form.
+void AssignText(TJSONTextBuffer& text, const TJSONDocument& doc, uint32_t i) {
+    doc.VisitText(i, [&text](const auto* p, size_t n) {
+        if constexpr (sizeof *p == 1)
+            text.Assign8(p, n);
+        else
+            text.Assign(StringView(p, n));
+    });
+}
+
+// A container made to refer to entry i of the document, taking over a reference the caller
+// holds; set up before any other thread can see the node.
+template <class C> C* NewLazy(TJSONDocument& doc, uint32_t i) {
+    auto* c = new C();
+    TJsonAccess::EntryIndex(c) = i;
+    TJsonAccess::RawList(c).Park(&doc);
+    TJsonAccess::LazyFlag(c).store(1, std::memory_order_relaxed);
+    return c;
+}
+
+// The stripes of the publish-once guard: making the children of a container happens under the
+// mutex its address picks, so only one thread makes them; the others wait, then see them.
+std::mutex& LazyLock(const void* node) noexcept {
+    static std::mutex locks[64];
+    return locks[(reinterpret_cast<uintptr_t>(node) >> 6) % 64];
+}
+
+// The children of a lazy container, made into `list` (sized once): the caller publishes them.
+// On failure (only std::bad_alloc) the nodes made so far are destroyed and the list is empty.
+void MakeMembers(TJSONDocument& doc, uint32_t at, TJSONPairList& list) {
+    const uint32_t count = doc.Entry(at).Count();
+    list.ReserveExact(count);
+    try {
+        uint32_t i = at + 1;
+        for (uint32_t k = 0; k < count; ++k) {
+            std::unique_ptr<TJSONString> name(TJsonAccess::NewEmptyString());
+            AssignText(TJsonAccess::Text(name.get()), doc, i);
+            std::unique_ptr<TJSONValue> value(MakeValueNode(doc, i + 1));
+            list.Add(new TJSONPair(name.get(), value.get())); // room reserved: no growth
+            name.release();
+            value.release();
+            i = doc.Next(i + 1);
+        }
+    } catch (...) {
+        for (TJSONPair* p : list) delete p;
+        list.Clear();
+        throw;
+    }
+}
+
+void MakeElements(TJSONDocument& doc, uint32_t at, TJSONValueList& list) {
+    const uint32_t count = doc.Entry(at).Count();
+    list.ReserveExact(count);
+    try {
+        uint32_t i = at + 1;
+        for (uint32_t k = 0; k < count; ++k) {
+            list.Add(MakeValueNode(doc, i));
+            i = doc.Next(i);
+        }
+    } catch (...) {
+        for (TJSONValue* v : list) delete v;
+        list.Clear();
+        throw;
+    }
+}
+
+template <class C, class List, class Make> void MakeChildrenOf(const C* c, Make make) {
+    std::lock_guard<std::mutex> lock(LazyLock(c));
+    std::atomic<uint8_t>& flag = TJsonAccess::LazyFlag(c);
+    if (flag.load(std::memory_order_relaxed) == 0) return; // another thread made them
+    List& raw = TJsonAccess::RawList(c);
+    auto* doc = static_cast<TJSONDocument*>(raw.Parked());
+    List made;
+    make(*doc, TJsonAccess::EntryIndex(c), made); // may raise: the container stays lazy
+    raw.TakeFrom(made);
+    flag.store(0, std::memory_order_release);
+    doc->Release();
+}
+
+template <class C> int32_t LazyCountOf(const C* c) noexcept {
+    std::lock_guard<std::mutex> lock(LazyLock(c));
+    if (TJsonAccess::LazyFlag(c).load(std::memory_order_relaxed) == 0) return TJsonAccess::RawList(c).Count();
+    const auto* doc = static_cast<const TJSONDocument*>(TJsonAccess::RawList(c).Parked());
+    return static_cast<int32_t>(doc->Entry(TJsonAccess::EntryIndex(c)).Count());
+}
+
+// The document of a lazy container with a reference added for the caller, or nil.
+template <class C> TJSONDocument* PinOf(const C* c, uint32_t& entry) {
+    if (TJsonAccess::LazyFlag(c).load(std::memory_order_acquire) == 0) return nullptr;
+    std::lock_guard<std::mutex> lock(LazyLock(c));
+    if (TJsonAccess::LazyFlag(c).load(std::memory_order_relaxed) == 0) return nullptr;
+    auto* doc = static_cast<TJSONDocument*>(TJsonAccess::RawList(c).Parked());
+    doc->AddRef();
+    entry = TJsonAccess::EntryIndex(c);
+    return doc;
+}
+
+TJSONDocument* Pin(const TJSONValue* node, uint32_t& entry) {
+    if (node == nullptr) return nullptr;
+    if (node->Kind() == TJSONKind::Object) return PinOf(static_cast<const TJSONObject*>(node), entry);
+    if (node->Kind() == TJSONKind::Array) return PinOf(static_cast<const TJSONArray*>(node), entry);
+    return nullptr;
+}
+
+} // namespace
+
+TJSONValue* MakeValueNode(TJSONDocument& doc, uint32_t i) {
+    const TJSONEntry& e = doc.Entry(i);
+    switch (e.Kind()) {
+    case TJSONEntryKind::String: {
+        std::unique_ptr<TJSONString> s(TJsonAccess::NewEmptyString());
+        AssignText(TJsonAccess::Text(s.get()), doc, i);
+        return s.release();
+    }
+    case TJSONEntryKind::Number: {
+        std::unique_ptr<TJSONNumber> n(new TJSONNumber());
+        AssignText(TJsonAccess::Text(n.get()), doc, i);
+        return n.release();
+    }
+    case TJSONEntryKind::True:
+        return e.IsBoolClass() ? static_cast<TJSONValue*>(new TJSONBool(true)) : new TJSONTrue();
+    case TJSONEntryKind::False:
+        return e.IsBoolClass() ? static_cast<TJSONValue*>(new TJSONBool(false)) : new TJSONFalse();
+    case TJSONEntryKind::Null: return new TJSONNull();
+    case TJSONEntryKind::Object: {
+        if (e.Count() == 0) return new TJSONObject();
+        auto* o = NewLazy<TJSONObject>(doc, i);
+        doc.AddRef();
+        return o;
+    }
+    case TJSONEntryKind::Array: {
+        if (e.Count() == 0) return new TJSONArray();
+        auto* a = NewLazy<TJSONArray>(doc, i);
+        doc.AddRef();
+        return a;
+    }
+    }
+    return nullptr;
+}
+
+TJSONValue* CloneLazy(const TJSONValue* container) {
+    uint32_t entry;
+    TJSONDocumentRef doc(Pin(container, entry));
+    if (!doc) return nullptr;
+    TJSONValue* copy = container->Kind() == TJSONKind::Object
+                           ? static_cast<TJSONValue*>(NewLazy<TJSONObject>(*doc, entry))
+                           : NewLazy<TJSONArray>(*doc, entry);
+    doc.Release(); // the copy's reference now
+    return copy;
+}
+
+TJSONDocumentRef PinLazyDocument(const TJSONValue* node, uint32_t& entry) {
+    return TJSONDocumentRef(Pin(node, entry));
+}
+
+} // namespace json::detail
+
+namespace json {
+
+void TJSONObject::MakeChildren() const {
+    detail::MakeChildrenOf<TJSONObject, TJSONPairList>(this, detail::MakeMembers);
+}
+int32_t TJSONObject::LazyCount() const noexcept { return detail::LazyCountOf(this); }
+
+void TJSONArray::MakeChildren() const {
+    detail::MakeChildrenOf<TJSONArray, TJSONValueList>(this, detail::MakeElements);
+}
+int32_t TJSONArray::LazyCount() const noexcept { return detail::LazyCountOf(this); }
+
+} // namespace json
