@@ -9,6 +9,7 @@
 // detail/JsonWriters.h, which the writers of a parsed document's compact form share.
 #include "json/JsonValue.h"
 #include "json/detail/JsonAccess.h"
+#include "json/detail/JsonDocumentWriter.h"
 #include "json/detail/JsonWriters.h"
 
 #include <climits>
@@ -26,6 +27,15 @@ using namespace detail;
 // ---------------------------------------------------------------------------------------------
 // Lengths
 // ---------------------------------------------------------------------------------------------
+
+// A container whose children are still entries of its parsed document: that document (pinned
+// for the caller) and the container's entry, which the document's own writers then write whole.
+// Empty for any other container.
+template <class C> inline TJSONDocumentRef LazyDocument(const C* container, uint32_t& entry) {
+    if (TJsonAccess::LazyFlag(container).load(std::memory_order_acquire) == 0) [[likely]]
+        return TJSONDocumentRef();
+    return PinLazyDocument(container, entry);
+}
 
 bool IsComplete(const TJSONAncestor* node) {
     if (node->Kind() != TJSONKind::Pair) return true;
@@ -57,14 +67,22 @@ template <TMeasure M> int64_t TextLength(const TJSONAncestor* node) {
         return TextLength<M>(pair->JsonString()) + 1 + TextLength<M>(pair->JsonValue());
     }
     case TJSONKind::Object: {
-        const auto& members = TJsonAccess::Members(static_cast<const TJSONObject*>(node));
+        const auto* object = static_cast<const TJSONObject*>(node);
+        uint32_t entry;
+        if (const TJSONDocumentRef doc = LazyDocument(object, entry))
+            return DocumentTextLength<M>(*doc, entry);
+        const auto& members = TJsonAccess::Members(object);
         if (members.Count() == 0) return 2;
         int64_t sum = 1;
         for (const TJSONPair* p : members) sum += TextLength<M>(p) + 1;
         return sum;
     }
     case TJSONKind::Array: {
-        const auto& elements = TJsonAccess::Elements(static_cast<const TJSONArray*>(node));
+        const auto* array = static_cast<const TJSONArray*>(node);
+        uint32_t entry;
+        if (const TJSONDocumentRef doc = LazyDocument(array, entry))
+            return DocumentTextLength<M>(*doc, entry);
+        const auto& elements = TJsonAccess::Elements(array);
         if (elements.Count() == 0) return 2;
         int64_t sum = 1;
         for (const TJSONValue* v : elements) sum += TextLength<M>(v) + 1;
@@ -83,7 +101,7 @@ template <class Out> inline void WriteStringBytes(Out& out, const TJSONTextBuffe
     const uint8_t* p;
     size_t n;
     if (text.InlineBytes(p, n)) {
-        PutQuotedShortBytes(out, p, n);
+        PutQuotedShortBytes<TJSONTextBuffer::kInline8Max>(out, p, n);
         return;
     }
     if (text.IsNull()) {
@@ -130,7 +148,11 @@ template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
     case TJSONKind::Null: PutChars(out, "null", 4); return;
     case TJSONKind::Pair: WritePairBytes(out, static_cast<const TJSONPair*>(node)); return;
     case TJSONKind::Object: {
-        const auto& members = TJsonAccess::Members(static_cast<const TJSONObject*>(node));
+        const auto* object = static_cast<const TJSONObject*>(node);
+        uint32_t entry;
+        if (const TJSONDocumentRef doc = LazyDocument(object, entry))
+            return WriteDocumentJson(out, *doc, entry);
+        const auto& members = TJsonAccess::Members(object);
         PutUnit(out, '{');
         for (int32_t i = 0, n = members.Count(); i < n; ++i) {
             // A large tree does not fit the caches: ask for the next pair, and for this pair's
@@ -149,7 +171,11 @@ template <class Out> void WriteBytes(Out& out, const TJSONAncestor* node) {
         return;
     }
     case TJSONKind::Array: {
-        const auto& elements = TJsonAccess::Elements(static_cast<const TJSONArray*>(node));
+        const auto* array = static_cast<const TJSONArray*>(node);
+        uint32_t entry;
+        if (const TJSONDocumentRef doc = LazyDocument(array, entry))
+            return WriteDocumentJson(out, *doc, entry);
+        const auto& elements = TJsonAccess::Elements(array);
         PutUnit(out, '[');
         for (int32_t i = 0, n = elements.Count(); i < n; ++i) {
             if (i + 2 < n) __builtin_prefetch(elements[i + 2]);
@@ -197,9 +223,13 @@ template <class Out> void WriteDisplay(Out& out, const TJSONAncestor* node) {
         return;
     }
     case TJSONKind::Object: {
+        const auto* object = static_cast<const TJSONObject*>(node);
+        uint32_t entry;
+        if (const TJSONDocumentRef doc = LazyDocument(object, entry))
+            return WriteDocumentDisplay(out, *doc, entry);
         PutUnit(out, '{');
         bool first = true;
-        for (const TJSONPair* p : TJsonAccess::Members(static_cast<const TJSONObject*>(node))) {
+        for (const TJSONPair* p : TJsonAccess::Members(object)) {
             if (!first) PutUnit(out, ',');
             first = false;
             WriteDisplay(out, p);
@@ -208,9 +238,13 @@ template <class Out> void WriteDisplay(Out& out, const TJSONAncestor* node) {
         return;
     }
     case TJSONKind::Array: {
+        const auto* array = static_cast<const TJSONArray*>(node);
+        uint32_t entry;
+        if (const TJSONDocumentRef doc = LazyDocument(array, entry))
+            return WriteDocumentDisplay(out, *doc, entry);
         PutUnit(out, '[');
         bool first = true;
-        for (const TJSONValue* v : TJsonAccess::Elements(static_cast<const TJSONArray*>(node))) {
+        for (const TJSONValue* v : TJsonAccess::Elements(array)) {
             if (!first) PutUnit(out, ',');
             first = false;
             WriteDisplay(out, v);

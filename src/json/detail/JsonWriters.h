@@ -430,10 +430,10 @@ template <class Out, class Unit> inline void PutEscaped(Out& out, const Unit* p,
         PutEscapedLong(out, p, n, quoted);
 }
 
-// A short text of bytes (a name, a small value) in quotation marks, its worst case asked for at
-// once unless a fixed buffer is close to full.
-template <class Out> inline void PutQuotedShortBytes(Out& out, const uint8_t* p, size_t n) {
-    size_t need = kMaxEscape * TJSONTextBuffer::kInline8Max + 2;
+// A short text of bytes (a name, a small value; at most Max units) in quotation marks, its worst
+// case asked for at once unless a fixed buffer is close to full.
+template <size_t Max, class Out> inline void PutQuotedShortBytes(Out& out, const uint8_t* p, size_t n) {
+    size_t need = kMaxEscape * Max + 2;
     if (!out.HasRoom(need)) need = EscapedLength(p, n) + 2;
     auto* w = out.Reserve(need);
     *w++ = '"';
