@@ -255,10 +255,24 @@ template <class Out> void WriteDisplay(Out& out, const TJSONAncestor* node) {
     }
 }
 
+// Entries from which a document's text is taken to be long: at least two units an entry, beyond
+// what the writers' buffer holds.
+constexpr uint32_t kLongDocumentEntries = uint32_t{1} << 20;
+
 // A form written whole into its result (see TResultOutput).
 template <TMeasure M> String WholeText(const TJSONAncestor* root) {
     TResultOutput out([](const void* node) { return TextLength<M>(static_cast<const TJSONAncestor*>(node)); },
                       root);
+    // A long text of a parsed document: measuring its entries is one quick pass, so it is
+    // measured first and written straight into its result, without a buffer to copy.
+    uint32_t entry;
+    TJSONDocumentRef doc;
+    if (root->Kind() == TJSONKind::Object)
+        doc = LazyDocument(static_cast<const TJSONObject*>(root), entry);
+    else if (root->Kind() == TJSONKind::Array)
+        doc = LazyDocument(static_cast<const TJSONArray*>(root), entry);
+    if (doc && doc->Next(entry) - entry > kLongDocumentEntries)
+        out.IntoResult(static_cast<size_t>(DocumentTextLength<M>(*doc, entry)));
     if constexpr (M == TMeasure::JsonForm)
         WriteBytes(out, root);
     else

@@ -173,3 +173,26 @@ TEST(DocumentWriter, LazySubtreesInsideNodes) {
     EXPECT_EQ(forms.jsonUtf8, rtl::Utf8Encode(forms.json));
     EXPECT_EQ(std::string(forms.bytes.begin(), forms.bytes.end()), forms.jsonUtf8);
 }
+
+// Long texts: a document of more entries than the writers buffer (measured first and written
+// straight into the result), and one of few entries whose text outgrows the buffer midway (moved
+// into the result then), in both forms.
+TEST(DocumentWriter, LongTextsAsTheNodesWriteThem) {
+    const String many = u"[" + Repeat(u"7,", (size_t{1} << 20) + 100) + u"\"\u00E9\"]";
+    String few = u"{";
+    for (int i = 0; i < 300; ++i)
+        few += (i == 0 ? u"\"" : u",\"") + rtl::Utf8Decode(std::to_string(i)) + u"\":\"" +
+               Repeat(u"a\\n\u00E9\u5F20\\\"", 2000) + u"\"";
+    few += u"}";
+    for (const String* text : {&many, static_cast<const String*>(&few)}) {
+        std::unique_ptr<TJSONValue> lazy(TJSONObject::ParseJSONValue(*text));
+        std::unique_ptr<TJSONValue> made(TJSONObject::ParseJSONValue(*text));
+        ASSERT_TRUE(lazy != nullptr && made != nullptr);
+        MakeAll(*made);
+        const String json = lazy->ToJSON(), display = lazy->ToString();
+        EXPECT_GT(json.size(), text == &many ? size_t{2} << 20 : size_t{4} << 20); // the cases meant
+        EXPECT_TRUE(IsLazy(*lazy));
+        EXPECT_TRUE(json == made->ToJSON());
+        EXPECT_TRUE(display == made->ToString());
+    }
+}

@@ -197,13 +197,14 @@ private:
 };
 
 // The output of ToJSON and ToString: the text is written into a buffer that each thread keeps
-// from call to call (given back unless it grew beyond kKeptUnits) and copied into its result at
-// the end. Measured: writing the exact length first and then into the result made at that length
-// costs a second walk, which took as long as the copy it saves ten times over (ToJSON of citm 2945
-// against 1650 MB/s). A text that outgrows kMaxBuffered units is measured once (Measure(Context),
-// the exact length of the whole text), the result is made at that length, what the buffer holds
-// goes into it, and the rest is written straight into the result: so a long text costs its result
-// and a bounded buffer, never a second whole copy, and no part of it is copied twice.
+// from call to call and copied into its result at the end. Measured: writing the exact length
+// first and then into the result made at that length costs a second walk over the nodes, which
+// took as long as the copy it saves ten times over (ToJSON of citm 2945 against 1650 MB/s). A
+// text that outgrows the buffer (kBufferUnits) is measured once (Measure(Context), the exact
+// length of the whole text), the result is made at that length, what the buffer holds goes into
+// it, and the rest is written straight into the result: so a long text costs its result and a
+// bounded buffer, which is never made afresh, and no part of it is copied twice. A caller that
+// knows the text to be long measures it first (IntoResult) and writes it all into the result.
 class TResultOutput {
 public:
     using Unit = char16_t;
@@ -211,29 +212,38 @@ public:
 
     TResultOutput(TMeasureFn measure, const void* context) : FMeasure(measure), FContext(context) {
         Kept& kept = ThreadKept();
-        FData = std::move(kept.data);
-        FPos = FData.get();
-        FEnd = FPos + kept.capacity;
-        FBase = FPos;
+        FBuffer = std::move(kept.data);
+        FBufferCapacity = kept.capacity;
         kept.capacity = 0;
+        FPos = FBase = FBuffer.get();
+        FEnd = FPos + FBufferCapacity;
     }
     ~TResultOutput() {
-        if (FInResult || Capacity() > kKeptUnits) return;
         Kept& kept = ThreadKept();
-        kept.capacity = Capacity();
-        kept.data = std::move(FData);
+        if (kept.data != nullptr || FBuffer == nullptr) return; // a nested writer gave one back first
+        kept.capacity = FBufferCapacity;
+        kept.data = std::move(FBuffer);
     }
     TResultOutput(const TResultOutput&) = delete;
     TResultOutput& operator=(const TResultOutput&) = delete;
 
-    // In the buffer there is always room (it grows); in the result, only up to its end. A
-    // request that would take the buffer past its limit moves the writing into the result
-    // first, so that the caller asks for what fits there.
+    // Writes what follows into a result of this exact length (before anything is written).
+    void IntoResult(size_t length) {
+        FResult.resize(length);
+        FInResult = true;
+        FPos = FBase = FResult.data();
+        FEnd = FPos + length;
+        FLimit = length;
+    }
+
+    // In the buffer there is always room (it grows up to its limit); in the result, only up to
+    // its end. A request that would take the buffer past its limit moves the writing into the
+    // result first, so that the caller asks for what fits there.
     bool HasRoom(size_t n) {
         if (static_cast<size_t>(FPos - FBase) + n <= FLimit) [[likely]]
             return true;
         if (!FInResult) {
-            if (Size() == 0) return true;
+            if (FPos == FBase) return true;
             MoveIntoResult();
         }
         return static_cast<size_t>(FEnd - FPos) >= n;
@@ -248,12 +258,11 @@ public:
     // The whole text written.
     String Take() {
         if (FInResult) return std::move(FResult);
-        return String(FData.get(), Size());
+        return String(FBuffer.get(), static_cast<size_t>(FPos - FBase));
     }
 
 private:
-    static constexpr size_t kKeptUnits = size_t{4} << 20;
-    static constexpr size_t kMaxBuffered = size_t{8} << 20;
+    static constexpr size_t kBufferUnits = size_t{4} << 20;
 
     // The buffer a thread keeps between calls.
     struct Kept {
@@ -265,46 +274,41 @@ private:
         return kept;
     }
 
-    size_t Size() const { return static_cast<size_t>(FPos - FData.get()); }
-    size_t Capacity() const { return static_cast<size_t>(FEnd - FData.get()); }
-
     [[gnu::noinline]] void MakeRoom(size_t n) {
-        if (!FInResult && Size() != 0 && Size() + n > kMaxBuffered) MoveIntoResult();
+        const size_t size = static_cast<size_t>(FPos - FBase);
+        if (!FInResult && size != 0 && size + n > kBufferUnits) MoveIntoResult();
         if (FInResult) {
             if (static_cast<size_t>(FEnd - FPos) < n) rtl::RaiseArgumentOutOfRange();
             return;
         }
         // Twice the capacity up to the limit, or more when n asks for it.
-        const size_t size = Size();
-        size_t capacity = Capacity() * 2 < kMaxBuffered ? Capacity() * 2 : kMaxBuffered;
+        size_t capacity = FBufferCapacity * 2 < kBufferUnits ? FBufferCapacity * 2 : kBufferUnits;
         if (capacity < size + n) capacity = size + n;
         if (capacity < 4096) capacity = 4096;
         std::unique_ptr<char16_t[]> data(new char16_t[capacity]);
-        if (size != 0) std::memcpy(data.get(), FData.get(), size * sizeof(char16_t));
-        FData = std::move(data);
-        FPos = FData.get() + size;
-        FEnd = FData.get() + capacity;
-        FBase = FData.get();
+        if (size != 0) std::memcpy(data.get(), FBuffer.get(), size * sizeof(char16_t));
+        FBuffer = std::move(data);
+        FBufferCapacity = capacity;
+        FPos = FBase = FBuffer.get();
+        FPos += size;
+        FEnd = FBase + capacity;
     }
 
     void MoveIntoResult() {
-        const size_t size = Size();
-        FResult.resize(static_cast<size_t>(FMeasure(FContext)));
-        if (FResult.size() < size) rtl::RaiseArgumentOutOfRange();
-        std::memcpy(FResult.data(), FData.get(), size * sizeof(char16_t));
-        FInResult = true;
-        FData.reset(); // a buffer that grew to the limit is not kept
-        FPos = FResult.data() + size;
-        FEnd = FResult.data() + FResult.size();
-        FBase = FResult.data();
-        FLimit = FResult.size();
+        const size_t size = static_cast<size_t>(FPos - FBase);
+        const auto length = static_cast<size_t>(FMeasure(FContext));
+        if (length < size) rtl::RaiseArgumentOutOfRange();
+        IntoResult(length);
+        std::memcpy(FResult.data(), FBuffer.get(), size * sizeof(char16_t));
+        FPos += size;
     }
 
-    std::unique_ptr<char16_t[]> FData;
+    std::unique_ptr<char16_t[]> FBuffer;
+    size_t FBufferCapacity = 0;
     char16_t* FPos;
     char16_t* FEnd;
     char16_t* FBase;              // the start of the buffer or of the result
-    size_t FLimit = kMaxBuffered; // units from FBase: the buffer's limit, or the result's length
+    size_t FLimit = kBufferUnits; // units from FBase: the buffer's limit, or the result's length
     TMeasureFn FMeasure;
     const void* FContext;
     bool FInResult = false;
