@@ -32,6 +32,15 @@ inline __m128i EntryText(const TJSONEntry& e) {
     return _mm_srli_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(e.Raw)), 2);
 }
 
+// A bit for each lane of v that the JSON text form escapes. Plain bytes are 0x20-0x7F but for
+// '"', '/' and backslash (as signed bytes, the controls and the bytes from 0x80 up are below 0x20).
+inline unsigned EscapedBits(__m128i v) {
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+    return Bits(special);
+}
+
 // Writes the 16 lanes of v as units at w (bytes, or widened to UTF-16).
 template <class W> inline void StoreLanes(W* w, __m128i v) {
     if constexpr (sizeof(W) == 1) {
@@ -89,12 +98,7 @@ template <class Out> inline void PutStringJson(Out& out, const TJSONDocument& do
 #if defined(__SSE2__)
         if (out.HasRoom(18)) [[likely]] {
             const __m128i v = EntryText(e);
-            // Plain bytes are 0x20-0x7F but for '"', '/' and '\' (signed, the controls and the
-            // bytes from 0x80 up are below 0x20).
-            const __m128i special = _mm_or_si128(
-                _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
-            if ((Bits(special) & ((1u << n) - 1)) == 0) {
+            if ((EscapedBits(v) & ((1u << n) - 1)) == 0) {
                 W* w = out.Reserve(18);
                 w[0] = '"';
                 StoreLanes(w + 1, v);
@@ -195,13 +199,30 @@ template <TMeasure M> int64_t DocumentTextLength(const TJSONDocument& doc, uint3
         const TJSONEntry& e = doc.Entry(i);
         switch (e.Kind()) {
         case TJSONEntryKind::String:
-            if constexpr (M == TMeasure::Estimate)
+            if constexpr (M == TMeasure::Estimate) {
                 sum += static_cast<int64_t>(kMaxEscape * e.TextLength()) + 2;
-            else
+            } else {
+#if defined(__SSE2__)
+                // A text in its entry without a unit to escape (or, in the display form, without
+                // '"'): its length, seen in one load.
+                if (e.Form() == TJSONTextForm::Inline8) {
+                    const __m128i v = EntryText(e);
+                    const unsigned mask = (1u << e.InlineLength()) - 1;
+                    const unsigned marked = M == TMeasure::JsonForm
+                                                ? EscapedBits(v)
+                                                : Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+                    if ((marked & mask) == 0) {
+                        sum += static_cast<int64_t>(e.InlineLength()) + 2;
+                        break;
+                    }
+                }
+#endif
                 sum += doc.VisitText(i, [](const auto* p, size_t n) { return QuotedTextLength<M>(p, n); });
+            }
             break;
         case TJSONEntryKind::Number:
-            sum += doc.VisitText(i, [](const auto* p, size_t n) { return NumberTextLength<M>(p, n); });
+            // The parser's text, which is ASCII: its length in every form.
+            sum += static_cast<int64_t>(e.TextLength());
             break;
         case TJSONEntryKind::True:
         case TJSONEntryKind::Null: sum += 4; break;
