@@ -149,7 +149,27 @@ template <class Out> uint32_t WriteJsonAt(Out& out, const TJSONDocument& doc, ui
     return i + 1;
 }
 
+// The display form of a string entry. A text held in its entry without '"' (and, in UTF-8,
+// without a byte from 0x80 up) is copied whole in one step.
 template <class Out> inline void PutStringDisplay(Out& out, const TJSONDocument& doc, uint32_t i) {
+    using W = typename Out::Unit;
+#if defined(__SSE2__)
+    const TJSONEntry& e = doc.Entry(i);
+    if (e.Form() == TJSONTextForm::Inline8 && out.HasRoom(18)) [[likely]] {
+        const size_t n = e.InlineLength();
+        const __m128i v = EntryText(e);
+        unsigned marked = Bits(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+        if constexpr (sizeof(W) == 1) marked |= Bits(v); // the top bit of each byte
+        if ((marked & ((1u << n) - 1)) == 0) {
+            W* w = out.Reserve(18);
+            w[0] = '"';
+            StoreLanes(w + 1, v);
+            w[n + 1] = '"';
+            out.Commit(w + n + 2);
+            return;
+        }
+    }
+#endif
     doc.VisitText(i, [&out](const auto* p, size_t n) { PutDisplayText(out, p, n, true); });
 }
 
