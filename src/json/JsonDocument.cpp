@@ -8,12 +8,47 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace json::detail {
 
+namespace {
+
+// The blocks kept for this thread's next parse; freed when the thread ends.
+struct TSpareBlocks {
+    static constexpr size_t kMaxKept = size_t{64} << 20;
+    void* block[2] = {nullptr, nullptr};
+    size_t bytes[2] = {0, 0};
+    ~TSpareBlocks() {
+        std::free(block[0]);
+        std::free(block[1]);
+    }
+    void Keep(TSpareBlock which, void* p, size_t n) noexcept {
+        const auto i = static_cast<size_t>(which);
+        if (p == nullptr) return;
+        if (n > kMaxKept || n <= bytes[i]) {
+            std::free(p);
+            return;
+        }
+        std::free(block[i]);
+        block[i] = p;
+        bytes[i] = n;
+    }
+};
+thread_local TSpareBlocks tSpare;
+
+} // namespace
+
+void* TakeSpareBlock(TSpareBlock which, size_t& bytes) noexcept {
+    const auto i = static_cast<size_t>(which);
+    bytes = tSpare.bytes[i];
+    tSpare.bytes[i] = 0;
+    return std::exchange(tSpare.block[i], nullptr);
+}
+
 TJSONDocument::~TJSONDocument() {
-    std::free(FEntries);
-    std::free(FArena);
+    tSpare.Keep(TSpareBlock::Entries, FEntries, size_t{FCapacity} * sizeof(TJSONEntry));
+    tSpare.Keep(TSpareBlock::Arena, FArena, FArenaCapacity);
 }
 
 TJSONTextView TJSONDocument::Text(uint32_t i) const noexcept {

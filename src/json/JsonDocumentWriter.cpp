@@ -7,14 +7,13 @@
 // texts (detail/JsonWriters.h). A number's text is the parser's, which is ASCII.
 #include "json/detail/JsonDocumentWriter.h"
 
+#include "json/detail/JsonNibbles.h"
+
 namespace json::detail {
 
 namespace {
 
-// The characters of the half-byte number alphabet (TJSONTextBuffer's), and each packed byte as
-// its two characters, low half first.
-constexpr char kNibbleChars[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                   '8', '9', 'e', '+', 'E', '-', '.', '?'};
+// Each byte of a packed number text as its two characters, low half first.
 struct NibblePairTable {
     char pair[256][2];
     constexpr NibblePairTable() : pair() {

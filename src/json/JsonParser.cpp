@@ -152,11 +152,24 @@ namespace detail {
 
 class TJSONDocumentBuilder {
 public:
-    // Room for the entries of a typical input of this length (about one value per 16 bytes); the
-    // arrays grow geometrically and give their slack back in Finish.
-    explicit TJSONDocumentBuilder(size_t inputLength) : FDoc(new TJSONDocument()) {
-        const size_t entries = inputLength / 16 + 8;
-        GrowEntries(entries > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(entries));
+    // Room for the entries of most inputs of this length (the corpora hold one entry per 13 to 20
+    // bytes), so that the array rarely grows: growing copies it, and a block above the allocator's
+    // mapping threshold is mapped afresh, its pages faulted in again, on every parse. Pages never
+    // written cost nothing, and Finish gives the slack back. Texts go to the arena when they
+    // come; the arrays grow geometrically beyond these sizes.
+    // The block the thread's last document gave back serves when it is at least half that size.
+    explicit TJSONDocumentBuilder(size_t inputLength) : FDoc(new TJSONDocument()), FInputLength(inputLength) {
+        const size_t wanted = inputLength / 8 + 16;
+        const uint32_t entries = wanted > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(wanted);
+        size_t bytes;
+        void* spare = TakeSpareBlock(TSpareBlock::Entries, bytes);
+        if (bytes / sizeof(TJSONEntry) >= entries / 2 && bytes / sizeof(TJSONEntry) <= UINT32_MAX / 2) {
+            FDoc->FEntries = static_cast<TJSONEntry*>(spare);
+            FDoc->FCapacity = static_cast<uint32_t>(bytes / sizeof(TJSONEntry));
+        } else {
+            std::free(spare);
+            GrowEntries(entries);
+        }
     }
     ~TJSONDocumentBuilder() { delete FDoc; }
     TJSONDocumentBuilder(const TJSONDocumentBuilder&) = delete;
@@ -260,7 +273,17 @@ private:
     }
 
     [[gnu::noinline]] void GrowArena(size_t needed) {
-        size_t capacity = FDoc->FArenaCapacity * 2;
+        if (FDoc->FArena == nullptr) {
+            size_t bytes;
+            void* spare = TakeSpareBlock(TSpareBlock::Arena, bytes);
+            if (bytes >= needed && bytes >= FInputLength / 8) {
+                FDoc->FArena = static_cast<uint8_t*>(spare);
+                FDoc->FArenaCapacity = bytes;
+                return;
+            }
+            std::free(spare);
+        }
+        size_t capacity = FDoc->FArenaCapacity != 0 ? FDoc->FArenaCapacity * 2 : FInputLength / 4;
         if (capacity < 4096) capacity = 4096;
         if (capacity < needed) capacity = needed;
         void* p = std::realloc(FDoc->FArena, capacity);
@@ -270,6 +293,7 @@ private:
     }
 
     TJSONDocument* FDoc;
+    size_t FInputLength;
 };
 
 } // namespace detail

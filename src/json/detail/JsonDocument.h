@@ -14,7 +14,8 @@
 //   String   its UTF-16 text: one byte a unit when every unit is below U+0100, else two; inline
 //            when short, else length and offset into the arena
 //   Number   its text exactly as in the input: inline (up to 14 characters), packed half a byte
-//            a character inline (up to 28), else in the arena one byte a character
+//            a character inline (up to 28; the alphabet of JsonNibbles.h), else in the arena one
+//            byte a character
 //   True, False, Null: the kind only (True and False remember whether they were made for
 //            TJSONBool, the UseBool option, or for TJSONTrue/TJSONFalse)
 //
@@ -25,6 +26,7 @@
 #pragma once
 
 #include "json/JsonTextBuffer.h"
+#include "json/detail/JsonNibbles.h"
 
 #include <atomic>
 #include <cstddef>
@@ -89,10 +91,6 @@ struct alignas(16) TJSONEntry {
     void Store32(size_t at, uint32_t v) noexcept { std::memcpy(Raw + at, &v, sizeof v); }
 };
 static_assert(sizeof(TJSONEntry) == 16);
-
-// The half-byte number alphabet of TJSONTextBuffer ("0123456789e+E-."): unpacks n characters
-// packed two a byte (low half first) into out (JsonTextBuffer.cpp).
-size_t UnpackNumberNibbles(const uint8_t* packed, size_t n, uint8_t* out) noexcept;
 
 class TJSONDocument {
 public:
@@ -184,15 +182,19 @@ private:
     TJSONDocument* FDoc = nullptr;
 };
 
+// For the parser (JsonDocument.cpp): the entry array and the arena of the last document this
+// thread destroyed are kept (up to 64 MiB each) for its next parse, as the node pools keep their
+// slabs: a new block of that size would be mapped afresh and its pages faulted in again. Takes
+// the kept block (nil if there is none) with its size in bytes.
+enum class TSpareBlock { Entries, Arena };
+void* TakeSpareBlock(TSpareBlock which, size_t& bytes) noexcept;
+
 // For the node classes and the parser (JsonDocument.cpp): the node of the value at entry i
 // (scalars made at once, a non-empty object or array as a container referring to the document,
 // holding a reference of its own); a copy of a container whose children are not made yet, sharing
 // its document, or nil when they are made.
 TJSONValue* MakeValueNode(TJSONDocument& doc, uint32_t i);
 TJSONValue* CloneLazy(const TJSONValue* container);
-// The parser's half-byte packing of a number text of 15 to 28 characters into 14 bytes; the
-// bytes up to readableEnd may be read (JsonTextBuffer.cpp).
-void PackNumberNibbles(const uint8_t* p, size_t n, const uint8_t* readableEnd, uint8_t* out) noexcept;
 
 // For the readers of the document: when `node` is an object or array whose children are not made
 // yet, its document (with a reference held for the caller, so it stays valid whatever other
