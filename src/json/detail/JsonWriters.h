@@ -102,15 +102,19 @@ template <class W, class Unit> W* EscapeUnits(W* w, const Unit* p, size_t n) {
         w += run;
         i += run;
         if (i == n) break;
-        const unsigned u = p[i++];
-        const uint8_t e = u < 0x100 ? kEscape.code[u] : 'u';
-        if (e != 'u') {
-            w[0] = '\\';
-            w[1] = static_cast<W>(e);
-            w += 2;
-        } else {
-            w = PutUnicodeEscape(w, u);
-        }
+        // Then the units to escape that follow one another (a run of non-ASCII text), without a
+        // scan between each two.
+        do {
+            const unsigned u = p[i++];
+            const uint8_t e = u < 0x100 ? kEscape.code[u] : 'u';
+            if (e != 'u') {
+                w[0] = '\\';
+                w[1] = static_cast<W>(e);
+                w += 2;
+            } else {
+                w = PutUnicodeEscape(w, u);
+            }
+        } while (i < n && !IsPlainOutput(p[i]));
     }
     return w;
 }
@@ -124,9 +128,11 @@ template <class Unit> size_t EscapedLength(const Unit* p, size_t n) {
         len += run;
         i += run;
         if (i == n) break;
-        const unsigned u = p[i++];
-        const uint8_t e = u < 0x100 ? kEscape.code[u] : 'u';
-        len += e == 'u' ? kMaxEscape : 2;
+        do {
+            const unsigned u = p[i++];
+            const uint8_t e = u < 0x100 ? kEscape.code[u] : 'u';
+            len += e == 'u' ? kMaxEscape : 2;
+        } while (i < n && !IsPlainOutput(p[i]));
     }
     return len;
 }
