@@ -16,6 +16,8 @@ namespace {
 using detail::kNibbleChars;
 using detail::kNibbleCode;
 using detail::kNoNibble;
+static_assert(kNibbleChars[TJSONTextBuffer::kPackedMinus] == '-' &&
+              kNibbleChars[TJSONTextBuffer::kPackedPoint] == '.');
 #if defined(__SSE2__)
 using detail::PackNibbles32;
 #endif
