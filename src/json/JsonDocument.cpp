@@ -14,12 +14,17 @@ namespace json::detail {
 
 namespace {
 
+// Set once the thread's kept blocks are freed (its thread-local objects are being destroyed): a
+// document destroyed after that, by a static object's destructor, frees its blocks itself.
+thread_local bool tSpareGone = false;
+
 // The blocks kept for this thread's next parse; freed when the thread ends.
 struct TSpareBlocks {
     static constexpr size_t kMaxKept = size_t{64} << 20;
     void* block[2] = {nullptr, nullptr};
     size_t bytes[2] = {0, 0};
     ~TSpareBlocks() {
+        tSpareGone = true;
         std::free(block[0]);
         std::free(block[1]);
     }
@@ -40,6 +45,8 @@ thread_local TSpareBlocks tSpare;
 } // namespace
 
 void* TakeSpareBlock(TSpareBlock which, size_t& bytes) noexcept {
+    bytes = 0;
+    if (tSpareGone) return nullptr;
     const auto i = static_cast<size_t>(which);
     bytes = tSpare.bytes[i];
     tSpare.bytes[i] = 0;
@@ -47,6 +54,11 @@ void* TakeSpareBlock(TSpareBlock which, size_t& bytes) noexcept {
 }
 
 TJSONDocument::~TJSONDocument() {
+    if (tSpareGone) {
+        std::free(FEntries);
+        std::free(FArena);
+        return;
+    }
     tSpare.Keep(TSpareBlock::Entries, FEntries, size_t{FCapacity} * sizeof(TJSONEntry));
     tSpare.Keep(TSpareBlock::Arena, FArena, FArenaCapacity);
 }
