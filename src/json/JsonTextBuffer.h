@@ -103,6 +103,9 @@ public:
     // readableEnd (they are not used): a number text is then packed straight from it. With
     // numberText the caller vouches that the text holds only number characters.
     void Assign8Within(const uint8_t* p, size_t n, const uint8_t* readableEnd, bool numberText = false);
+    // As Assign8 of a number text of n characters given packed two a byte in the half-byte codes
+    // (detail/JsonNibbles.h; (n + 1) / 2 bytes at packed): stored as Assign8 would store it.
+    void AssignPackedNumber(const uint8_t* packed, size_t n);
     // Appends one code unit; a null buffer becomes a buffer holding just that unit.
     void Append(char16_t c);
     // An empty text in a buffer that holds nothing yet (constructors use it).
