@@ -850,6 +850,17 @@ template <class B> int32_t ReadJsonValue(Cursor& c, B& out, typename B::Parent p
     }
 }
 
+// ReadJsonValue, with the commonest values of containers (strings and numbers) read without the
+// call through it: the same steps, as a plain byte at c.pos reads the same through Peek.
+template <class B> inline int32_t ReadJsonChild(Cursor& c, B& out, typename B::Parent parent, int depth) {
+    if (!c.pending && c.pos < c.end) {
+        const uint8_t b = c.data[c.pos];
+        if (b == '"') return ReadJsonString(c, out, parent);
+        if (b == '-' || IsDigit(b)) return ReadJsonNumber(c, out, parent);
+    }
+    return ReadJsonValue(c, out, parent, depth);
+}
+
 // Consumes a closing bracket and the whitespace after it; the read result of the container.
 inline int32_t CloseContainer(Cursor& c) {
     ++c.pos;
@@ -865,7 +876,7 @@ template <class B> int32_t ReadJsonMember(Cursor& c, B& out, typename B::Object 
     if (c.Empty() || c.Peek() != ':') return c.Failure();
     ++c.pos;
     SkipJsonWhitespace(c);
-    return ReadJsonValue(c, out, pair, depth);
+    return ReadJsonChild(c, out, pair, depth);
 }
 
 template <class B> int32_t ReadJsonObject(B& out, typename B::Object target, Cursor& c, int depth) {
@@ -914,7 +925,7 @@ template <class B> int32_t ReadJsonArray(Cursor& c, B& out, typename B::Parent p
     uint32_t count = 0;
     for (;;) {
         SkipJsonWhitespace(c);
-        const int32_t r = ReadJsonValue(c, out, B::ElementParent(array), depth);
+        const int32_t r = ReadJsonChild(c, out, B::ElementParent(array), depth);
         if (r <= 0) return r;
         ++count;
         SkipJsonWhitespace(c);
