@@ -14,12 +14,17 @@ namespace json::detail {
 
 namespace {
 
+// Set once the thread's kept blocks are freed (its thread-local objects are being destroyed): a
+// document destroyed after that, by a static object's destructor, frees its blocks itself.
+thread_local bool tSpareGone = false;
+
 // The blocks kept for this thread's next parse; freed when the thread ends.
 struct TSpareBlocks {
     static constexpr size_t kMaxKept = size_t{64} << 20;
     void* block[2] = {nullptr, nullptr};
     size_t bytes[2] = {0, 0};
     ~TSpareBlocks() {
+        tSpareGone = true;
         std::free(block[0]);
         std::free(block[1]);
     }
@@ -40,6 +45,8 @@ thread_local TSpareBlocks tSpare;
 } // namespace
 
 void* TakeSpareBlock(TSpareBlock which, size_t& bytes) noexcept {
+    bytes = 0;
+    if (tSpareGone) return nullptr;
     const auto i = static_cast<size_t>(which);
     bytes = tSpare.bytes[i];
     tSpare.bytes[i] = 0;
@@ -47,6 +54,11 @@ void* TakeSpareBlock(TSpareBlock which, size_t& bytes) noexcept {
 }
 
 TJSONDocument::~TJSONDocument() {
+    if (tSpareGone) {
+        std::free(FEntries);
+        std::free(FArena);
+        return;
+    }
     tSpare.Keep(TSpareBlock::Entries, FEntries, size_t{FCapacity} * sizeof(TJSONEntry));
     tSpare.Keep(TSpareBlock::Arena, FArena, FArenaCapacity);
 }
@@ -95,6 +107,16 @@ namespace {
 // The text of entry i into a node's buffer, stored as the parser stores a text it reads: one
 // byte a unit when every unit is below U+0100, then the buffer's own choice of form.
 void AssignText(TJSONTextBuffer& text, const TJSONDocument& doc, uint32_t i) {
+    const TJSONEntry& e = doc.Entry(i);
+    if (e.Form() == TJSONTextForm::Nibble) { // a number text: its codes are the buffer's
+        text.AssignPackedNumber(e.Raw + 2, e.InlineLength());
+        return;
+    }
+    if (e.Form() == TJSONTextForm::Arena8) { // a long text: the arena after it may be read ahead
+        const TJSONTextView view = doc.Text(i);
+        text.Assign8Within(view.Bytes(), view.size(), doc.ArenaEnd());
+        return;
+    }
     doc.VisitText(i, [&text](const auto* p, size_t n) {
         if constexpr (sizeof *p == 1)
             text.Assign8(p, n);
@@ -120,43 +142,91 @@ std::mutex& LazyLock(const void* node) noexcept {
     return locks[(reinterpret_cast<uintptr_t>(node) >> 6) % 64];
 }
 
-// The children of a lazy container, made into `list` (sized once): the caller publishes them.
-// On failure (only std::bad_alloc) the nodes made so far are destroyed and the list is empty.
-void MakeMembers(TJSONDocument& doc, uint32_t at, TJSONPairList& list) {
+// The node of entry i; a lazy container is counted in `lazy` and its reference is the caller's
+// to add (the references of a container's children are added at once).
+TJSONValue* MakeNode(TJSONDocument& doc, uint32_t i, uint32_t& lazy) {
+    const TJSONEntry& e = doc.Entry(i);
+    switch (e.Kind()) {
+    case TJSONEntryKind::String: {
+        std::unique_ptr<TJSONString> s(TJsonAccess::NewEmptyString());
+        AssignText(TJsonAccess::Text(s.get()), doc, i);
+        return s.release();
+    }
+    case TJSONEntryKind::Number: {
+        std::unique_ptr<TJSONNumber> n(new TJSONNumber());
+        AssignText(TJsonAccess::Text(n.get()), doc, i);
+        return n.release();
+    }
+    case TJSONEntryKind::True:
+        return e.IsBoolClass() ? static_cast<TJSONValue*>(new TJSONBool(true)) : new TJSONTrue();
+    case TJSONEntryKind::False:
+        return e.IsBoolClass() ? static_cast<TJSONValue*>(new TJSONBool(false)) : new TJSONFalse();
+    case TJSONEntryKind::Null: return new TJSONNull();
+    case TJSONEntryKind::Object: {
+        if (e.Count() == 0) return new TJSONObject();
+        TJSONValue* o = NewLazy<TJSONObject>(doc, i);
+        ++lazy;
+        return o;
+    }
+    case TJSONEntryKind::Array: {
+        if (e.Count() == 0) return new TJSONArray();
+        TJSONValue* a = NewLazy<TJSONArray>(doc, i);
+        ++lazy;
+        return a;
+    }
+    }
+    return nullptr;
+}
+
+// The children of a lazy container, made into `list` (sized once): the caller publishes them
+// and adds the references of the lazy ones, whose number is returned. On failure (only
+// std::bad_alloc) the nodes made so far are destroyed and the list is empty.
+template <class List, class Node>
+void DropMade(TJSONDocument& doc, List& list, Node* pending, uint32_t lazy) noexcept {
+    doc.AddRef(lazy); // what the made containers release when destroyed
+    delete pending;
+    for (auto* node : list) delete node;
+    list.Clear();
+}
+
+uint32_t MakeMembers(TJSONDocument& doc, uint32_t at, TJSONPairList& list) {
     const uint32_t count = doc.Entry(at).Count();
     list.ReserveExact(count);
+    uint32_t lazy = 0;
+    TJSONValue* value = nullptr;
     try {
         uint32_t i = at + 1;
         for (uint32_t k = 0; k < count; ++k) {
             std::unique_ptr<TJSONString> name(TJsonAccess::NewEmptyString());
             AssignText(TJsonAccess::Text(name.get()), doc, i);
-            std::unique_ptr<TJSONValue> value(MakeValueNode(doc, i + 1));
-            list.Add(new TJSONPair(name.get(), value.get())); // room reserved: no growth
+            value = MakeNode(doc, i + 1, lazy);
+            list.Add(new TJSONPair(name.get(), value)); // room reserved: no growth
             name.release();
-            value.release();
+            value = nullptr;
             i = doc.Next(i + 1);
         }
     } catch (...) {
-        for (TJSONPair* p : list) delete p;
-        list.Clear();
+        DropMade(doc, list, value, lazy);
         throw;
     }
+    return lazy;
 }
 
-void MakeElements(TJSONDocument& doc, uint32_t at, TJSONValueList& list) {
+uint32_t MakeElements(TJSONDocument& doc, uint32_t at, TJSONValueList& list) {
     const uint32_t count = doc.Entry(at).Count();
     list.ReserveExact(count);
+    uint32_t lazy = 0;
     try {
         uint32_t i = at + 1;
         for (uint32_t k = 0; k < count; ++k) {
-            list.Add(MakeValueNode(doc, i));
+            list.Add(MakeNode(doc, i, lazy));
             i = doc.Next(i);
         }
     } catch (...) {
-        for (TJSONValue* v : list) delete v;
-        list.Clear();
+        DropMade(doc, list, static_cast<TJSONValue*>(nullptr), lazy);
         throw;
     }
+    return lazy;
 }
 
 template <class C, class List, class Make> void MakeChildrenOf(const C* c, Make make) {
@@ -166,10 +236,14 @@ template <class C, class List, class Make> void MakeChildrenOf(const C* c, Make 
     List& raw = TJsonAccess::RawList(c);
     auto* doc = static_cast<TJSONDocument*>(raw.Parked());
     List made;
-    make(*doc, TJsonAccess::EntryIndex(c), made); // may raise: the container stays lazy
+    const uint32_t lazy = make(*doc, TJsonAccess::EntryIndex(c), made); // may raise: c stays lazy
     raw.TakeFrom(made);
     flag.store(0, std::memory_order_release);
-    doc->Release();
+    // The lazy children's references, less the one this container gives up.
+    if (lazy > 1)
+        doc->AddRef(lazy - 1);
+    else if (lazy == 0)
+        doc->Release();
 }
 
 template <class C> int32_t LazyCountOf(const C* c) noexcept {
@@ -200,37 +274,10 @@ TJSONDocument* Pin(const TJSONValue* node, uint32_t& entry) {
 } // namespace
 
 TJSONValue* MakeValueNode(TJSONDocument& doc, uint32_t i) {
-    const TJSONEntry& e = doc.Entry(i);
-    switch (e.Kind()) {
-    case TJSONEntryKind::String: {
-        std::unique_ptr<TJSONString> s(TJsonAccess::NewEmptyString());
-        AssignText(TJsonAccess::Text(s.get()), doc, i);
-        return s.release();
-    }
-    case TJSONEntryKind::Number: {
-        std::unique_ptr<TJSONNumber> n(new TJSONNumber());
-        AssignText(TJsonAccess::Text(n.get()), doc, i);
-        return n.release();
-    }
-    case TJSONEntryKind::True:
-        return e.IsBoolClass() ? static_cast<TJSONValue*>(new TJSONBool(true)) : new TJSONTrue();
-    case TJSONEntryKind::False:
-        return e.IsBoolClass() ? static_cast<TJSONValue*>(new TJSONBool(false)) : new TJSONFalse();
-    case TJSONEntryKind::Null: return new TJSONNull();
-    case TJSONEntryKind::Object: {
-        if (e.Count() == 0) return new TJSONObject();
-        auto* o = NewLazy<TJSONObject>(doc, i);
-        doc.AddRef();
-        return o;
-    }
-    case TJSONEntryKind::Array: {
-        if (e.Count() == 0) return new TJSONArray();
-        auto* a = NewLazy<TJSONArray>(doc, i);
-        doc.AddRef();
-        return a;
-    }
-    }
-    return nullptr;
+    uint32_t lazy = 0;
+    TJSONValue* v = MakeNode(doc, i, lazy);
+    doc.AddRef(lazy);
+    return v;
 }
 
 TJSONValue* CloneLazy(const TJSONValue* container) {

@@ -164,34 +164,37 @@ public:
         size_t bytes;
         void* spare = TakeSpareBlock(TSpareBlock::Entries, bytes);
         if (bytes / sizeof(TJSONEntry) >= entries / 2 && bytes / sizeof(TJSONEntry) <= UINT32_MAX / 2) {
-            FDoc->FEntries = static_cast<TJSONEntry*>(spare);
-            FDoc->FCapacity = static_cast<uint32_t>(bytes / sizeof(TJSONEntry));
+            FEntries = static_cast<TJSONEntry*>(spare);
+            FCapacity = static_cast<uint32_t>(bytes / sizeof(TJSONEntry));
         } else {
             std::free(spare);
             GrowEntries(entries);
         }
     }
-    ~TJSONDocumentBuilder() { delete FDoc; }
+    ~TJSONDocumentBuilder() {
+        if (FDoc != nullptr) FDoc->FEntries = FEntries, FDoc->FCapacity = FCapacity; // freed with it
+        delete FDoc;
+    }
     TJSONDocumentBuilder(const TJSONDocumentBuilder&) = delete;
     TJSONDocumentBuilder& operator=(const TJSONDocumentBuilder&) = delete;
 
     // Appends an entry of the kind (and flags) in byte 0; its index.
     uint32_t Push(uint8_t kindByte) {
-        if (FDoc->FSize == FDoc->FCapacity) [[unlikely]]
-            GrowEntries(FDoc->FCapacity * 2);
-        FDoc->FEntries[FDoc->FSize].Raw[0] = kindByte;
-        return FDoc->FSize++;
+        if (FSize == FCapacity) [[unlikely]]
+            GrowEntries(FCapacity * 2);
+        FEntries[FSize].Raw[0] = kindByte;
+        return FSize++;
     }
     // A container's count and end, once its last descendant is appended.
     void Close(uint32_t at, uint32_t count) noexcept {
-        TJSONEntry& e = FDoc->FEntries[at];
+        TJSONEntry& e = FEntries[at];
         e.Store32(4, count);
-        e.Store32(8, FDoc->FSize);
+        e.Store32(8, FSize);
     }
     // The text of entry `at`, one byte a unit; a number's text is packed when that keeps it
     // inline. The bytes up to readableEnd may be read.
     void Text8(uint32_t at, const uint8_t* p, size_t n, const uint8_t* readableEnd, bool number) {
-        TJSONEntry& e = FDoc->FEntries[at];
+        TJSONEntry& e = FEntries[at];
         if (n <= TJSONEntry::kInline8Max) {
             e.Raw[1] = static_cast<uint8_t>(static_cast<uint8_t>(TJSONTextForm::Inline8) | (n << 3));
             CopyShortBytes(e.Raw + 2, p, n);
@@ -207,7 +210,7 @@ public:
     void Text16(uint32_t at, const char16_t* p, size_t n) {
         char16_t any = 0;
         for (size_t i = 0; i < n; ++i) any |= p[i];
-        TJSONEntry& e = FDoc->FEntries[at];
+        TJSONEntry& e = FEntries[at];
         if (any < 0x100) {
             uint8_t* w;
             if (n <= TJSONEntry::kInline8Max) {
@@ -228,6 +231,9 @@ public:
     // The finished document, its arrays cut to what they hold.
     TJSONDocumentRef Finish() noexcept {
         TJSONDocument* doc = std::exchange(FDoc, nullptr);
+        doc->FEntries = std::exchange(FEntries, nullptr);
+        doc->FSize = FSize;
+        doc->FCapacity = FCapacity;
         if (doc->FSize < doc->FCapacity) {
             if (void* p = std::realloc(doc->FEntries, doc->FSize * sizeof(TJSONEntry))) {
                 doc->FEntries = static_cast<TJSONEntry*>(p);
@@ -250,10 +256,10 @@ public:
 private:
     [[gnu::noinline]] void GrowEntries(uint32_t capacity) {
         if (capacity < 16) capacity = 16;
-        void* p = std::realloc(FDoc->FEntries, size_t{capacity} * sizeof(TJSONEntry));
+        void* p = std::realloc(FEntries, size_t{capacity} * sizeof(TJSONEntry));
         if (p == nullptr) throw std::bad_alloc();
-        FDoc->FEntries = static_cast<TJSONEntry*>(p);
-        FDoc->FCapacity = capacity;
+        FEntries = static_cast<TJSONEntry*>(p);
+        FCapacity = capacity;
     }
 
     // Room for n units of `unit` bytes in the arena for the text of entry `at`, which now refers
@@ -263,7 +269,7 @@ private:
         offset += offset & (unit - 1); // two-byte units at an even offset
         const size_t bytes = n * unit;
         if (FDoc->FArenaCapacity - offset < bytes || offset > FDoc->FArenaCapacity) GrowArena(offset + bytes);
-        TJSONEntry& e = FDoc->FEntries[at];
+        TJSONEntry& e = FEntries[at];
         e.Raw[1] = static_cast<uint8_t>(form);
         e.Store32(4, static_cast<uint32_t>(n));
         const uint64_t offset64 = offset;
@@ -292,7 +298,12 @@ private:
         FDoc->FArenaCapacity = capacity;
     }
 
+    // The entry array is the builder's while it is written (kept in the builder, not behind the
+    // document's pointer, so the hot appends load it directly) and the document's from Finish.
     TJSONDocument* FDoc;
+    TJSONEntry* FEntries = nullptr;
+    uint32_t FSize = 0;
+    uint32_t FCapacity = 0;
     size_t FInputLength;
 };
 
@@ -839,6 +850,17 @@ template <class B> int32_t ReadJsonValue(Cursor& c, B& out, typename B::Parent p
     }
 }
 
+// ReadJsonValue, with the commonest values of containers (strings and numbers) read without the
+// call through it: the same steps, as a plain byte at c.pos reads the same through Peek.
+template <class B> inline int32_t ReadJsonChild(Cursor& c, B& out, typename B::Parent parent, int depth) {
+    if (!c.pending && c.pos < c.end) {
+        const uint8_t b = c.data[c.pos];
+        if (b == '"') return ReadJsonString(c, out, parent);
+        if (b == '-' || IsDigit(b)) return ReadJsonNumber(c, out, parent);
+    }
+    return ReadJsonValue(c, out, parent, depth);
+}
+
 // Consumes a closing bracket and the whitespace after it; the read result of the container.
 inline int32_t CloseContainer(Cursor& c) {
     ++c.pos;
@@ -854,7 +876,7 @@ template <class B> int32_t ReadJsonMember(Cursor& c, B& out, typename B::Object 
     if (c.Empty() || c.Peek() != ':') return c.Failure();
     ++c.pos;
     SkipJsonWhitespace(c);
-    return ReadJsonValue(c, out, pair, depth);
+    return ReadJsonChild(c, out, pair, depth);
 }
 
 template <class B> int32_t ReadJsonObject(B& out, typename B::Object target, Cursor& c, int depth) {
@@ -903,7 +925,7 @@ template <class B> int32_t ReadJsonArray(Cursor& c, B& out, typename B::Parent p
     uint32_t count = 0;
     for (;;) {
         SkipJsonWhitespace(c);
-        const int32_t r = ReadJsonValue(c, out, B::ElementParent(array), depth);
+        const int32_t r = ReadJsonChild(c, out, B::ElementParent(array), depth);
         if (r <= 0) return r;
         ++count;
         SkipJsonWhitespace(c);

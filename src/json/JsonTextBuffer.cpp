@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace json {
@@ -16,6 +17,8 @@ namespace {
 using detail::kNibbleChars;
 using detail::kNibbleCode;
 using detail::kNoNibble;
+static_assert(kNibbleChars[TJSONTextBuffer::kPackedMinus] == '-' &&
+              kNibbleChars[TJSONTextBuffer::kPackedPoint] == '.');
 #if defined(__SSE2__)
 using detail::PackNibbles32;
 #endif
@@ -142,6 +145,22 @@ void TJSONTextBuffer::Assign8Within(const uint8_t* p, size_t n, const uint8_t* r
     (void)numberText;
 #endif
     Assign8(p, n);
+}
+
+void TJSONTextBuffer::AssignPackedNumber(const uint8_t* packed, size_t n) {
+    if (n > kInline8Max && n <= kNibbleMax) {
+        SetNull();
+        SetHeader(kNibble, n);
+        std::memcpy(FBytes + 1, packed, (n + 1) / 2);
+        return;
+    }
+    uint8_t text[32];
+    if (n <= sizeof text) {
+        Assign8(text, detail::UnpackNumberNibbles(packed, n, text));
+        return;
+    }
+    std::unique_ptr<uint8_t[]> longText(new uint8_t[n]);
+    Assign8(longText.get(), detail::UnpackNumberNibbles(packed, n, longText.get()));
 }
 
 void TJSONTextBuffer::AssignFrom(const TJSONTextBuffer& other) {

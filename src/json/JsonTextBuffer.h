@@ -103,6 +103,9 @@ public:
     // readableEnd (they are not used): a number text is then packed straight from it. With
     // numberText the caller vouches that the text holds only number characters.
     void Assign8Within(const uint8_t* p, size_t n, const uint8_t* readableEnd, bool numberText = false);
+    // As Assign8 of a number text of n characters given packed two a byte in the half-byte codes
+    // (detail/JsonNibbles.h; (n + 1) / 2 bytes at packed): stored as Assign8 would store it.
+    void AssignPackedNumber(const uint8_t* packed, size_t n);
     // Appends one code unit; a null buffer becomes a buffer holding just that unit.
     void Append(char16_t c);
     // An empty text in a buffer that holds nothing yet (constructors use it).
@@ -120,6 +123,17 @@ public:
         n = InlineLength();
         return true;
     }
+
+    // A number text packed half a byte a character (every short number a parser makes), else
+    // false: p points to its n codes, two a byte, the first in the low half; a digit's code is
+    // its value, '-' is 13 and '.' 14 (the others: 'e' 10, '+' 11, 'E' 12).
+    bool PackedNumber(const uint8_t*& p, size_t& n) const noexcept {
+        if (Mode() != kNibble) return false;
+        p = FBytes + 1;
+        n = InlineLength();
+        return true;
+    }
+    static constexpr uint8_t kPackedMinus = 13, kPackedPoint = 14;
 
     String ToString() const;
     // Exact comparison, code unit by code unit.

@@ -133,11 +133,14 @@ public:
         }
     }
 
+    // The end of the arena: an arena text's bytes may be read up to here (past the text itself).
+    const uint8_t* ArenaEnd() const noexcept { return FArena + FArenaSize; }
+
     // Bytes the document holds (entries, arena and itself).
     size_t MemoryBytes() const noexcept;
 
     // References: a new document holds one, for its maker.
-    void AddRef() noexcept { FRefs.fetch_add(1, std::memory_order_relaxed); }
+    void AddRef(size_t n = 1) noexcept { FRefs.fetch_add(n, std::memory_order_relaxed); }
     void Release() noexcept {
         if (FRefs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
