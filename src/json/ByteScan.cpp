@@ -6,6 +6,7 @@
 // every load lies inside the caller's range; the last bytes go 16 at a time, then one by one.
 #include "json/detail/ByteScan.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -177,6 +178,65 @@ JSON_AVX2 size_t PlainOutputRunAvx2(const char16_t* p, size_t i, size_t n) noexc
     while (i < n && IsPlainOutput(p[i])) ++i;
     return i;
 }
+
+// Five three-byte characters fill bytes 0-14 of a block: the bits that tell a lead (1110xxxx) and
+// a follower (10xxxxxx), what they must be, and where each character's bytes go to be decoded in
+// 16-bit lanes (-1 puts a zero byte).
+#define JSON_BYTES3(a, b, c) static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)
+JSON_AVX2 TDecodedRun DecodeStringTextAvx2(const uint8_t* data, int32_t pos, int32_t end, char16_t* out,
+                                           char16_t* outEnd) noexcept {
+    const __m128i shapeBits = _mm_setr_epi8(JSON_BYTES3(0xF0, 0xC0, 0xC0), JSON_BYTES3(0xF0, 0xC0, 0xC0),
+                                            JSON_BYTES3(0xF0, 0xC0, 0xC0), JSON_BYTES3(0xF0, 0xC0, 0xC0),
+                                            JSON_BYTES3(0xF0, 0xC0, 0xC0), 0);
+    const __m128i shape = _mm_setr_epi8(JSON_BYTES3(0xE0, 0x80, 0x80), JSON_BYTES3(0xE0, 0x80, 0x80),
+                                        JSON_BYTES3(0xE0, 0x80, 0x80), JSON_BYTES3(0xE0, 0x80, 0x80),
+                                        JSON_BYTES3(0xE0, 0x80, 0x80), 0);
+    const __m128i firsts = _mm_setr_epi8(0, -1, 3, -1, 6, -1, 9, -1, 12, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i seconds = _mm_setr_epi8(1, -1, 4, -1, 7, -1, 10, -1, 13, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i thirds = _mm_setr_epi8(2, -1, 5, -1, 8, -1, 11, -1, 14, -1, -1, -1, -1, -1, -1, -1);
+    while (end - pos >= 16 && outEnd - out >= 16) {
+        const __m128i v = Load16(data + pos);
+        const unsigned stops = StringStopBits(v, true);
+        if ((stops & 1) == 0) {
+            // Plain ASCII first: all sixteen are widened, as many as are plain are kept.
+            const int32_t n = stops == 0 ? 16 : LowestBit(stops);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_cvtepu8_epi16(v));
+            out += n;
+            pos += n;
+            continue;
+        }
+        if (data[pos] < 0x80) return {pos, out, TDecodeStop::Closed}; // '"' or '\\'
+        // The whole three-byte characters at the start of the block, at most five.
+        const unsigned fits = Bits(_mm_cmpeq_epi8(_mm_and_si128(v, shapeBits), shape));
+        const int32_t chars = LowestBit(~fits) / 3;
+        if (chars > 0) {
+            const __m128i low6 = _mm_set1_epi16(0x3F);
+            const __m128i units = _mm_or_si128(
+                _mm_slli_epi16(_mm_and_si128(_mm_shuffle_epi8(v, firsts), _mm_set1_epi16(0x0F)), 12),
+                _mm_or_si128(_mm_slli_epi16(_mm_and_si128(_mm_shuffle_epi8(v, seconds), low6), 6),
+                             _mm_and_si128(_mm_shuffle_epi8(v, thirds), low6)));
+            // No UTF-8: a code point below U+0800 (overlong) or a surrogate, 2 bits a lane.
+            const __m128i top = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
+            const unsigned bad =
+                Bits(_mm_or_si128(_mm_cmpeq_epi16(top, _mm_setzero_si128()),
+                                  _mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800)))));
+            const int32_t good = std::min(chars, LowestBit(bad) / 2); // lanes 5-7 are zero, so bad != 0
+            if (good > 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), units);
+                out += good;
+                pos += 3 * good;
+                continue;
+            }
+        }
+        int units = 0;
+        const int32_t n = DecodeUtf8Character(data, pos, end, out, units);
+        if (n == 0) return {pos, out, TDecodeStop::Malformed};
+        pos += n;
+        out += units;
+    }
+    return DecodeStringTextWords(data, pos, end, out, outEnd);
+}
+#undef JSON_BYTES3
 
 #endif
 

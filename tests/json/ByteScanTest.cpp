@@ -270,7 +270,7 @@ Decoded ReferenceDecode(const std::string& s) {
 }
 
 // Decodes as the parser does: again and again while the room runs out.
-Decoded BulkDecode(const std::string& s, size_t room) {
+Decoded DecodeInBatches(const std::string& s, size_t room) {
     std::unique_ptr<uint8_t[]> data(new uint8_t[s.size()]);
     std::copy(s.begin(), s.end(), data.get());
     Decoded d{u"", 0, false};
@@ -301,7 +301,9 @@ std::string Hex(const std::string& s) {
 
 } // namespace
 
-TEST(BulkDecode, AgreesWithAReferenceDecoder) {
+class BulkDecode : public ScanLevels {};
+
+TEST_F(BulkDecode, AgreesWithAReferenceDecoderAtEveryLevel) {
     // Characters at the edges of each length, characters of Japanese text (most often in runs),
     // stops, and sequences that are no UTF-8: overlong, surrogates, above U+10FFFF, cut, stray.
     // clang-format off
@@ -317,16 +319,18 @@ TEST(BulkDecode, AgreesWithAReferenceDecoder) {
     const size_t wellFormed = 14; // pieces[8..21] are well-formed multi-byte characters
     std::mt19937_64 rng(20261217);
     const auto below = [&](size_t n) { return static_cast<size_t>(rng() % n); };
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
+        const TScanLevel level = Levels()[static_cast<size_t>(i) % Levels().size()];
+        ASSERT_EQ(SetScanLevel(level), level);
         std::string s;
         for (size_t k = 0, n = below(40); k < n; ++k)
             s += below(3) != 0 ? pieces[8 + below(wellFormed)] : pieces[below(pieces.size())];
         const Decoded expected = ReferenceDecode(s);
-        const Decoded got = BulkDecode(s, 8 + below(3) * below(40));
+        const Decoded got = DecodeInBatches(s, 8 + below(3) * below(40));
         ASSERT_TRUE(got.units == expected.units && got.stop == expected.stop &&
                     got.malformed == expected.malformed)
-            << Hex(s) << "\nstop " << got.stop << " (expected " << expected.stop << "), malformed "
-            << got.malformed << ", units " << got.units.size() << " (expected " << expected.units.size()
-            << ")";
+            << LevelName(level) << ": " << Hex(s) << "\nstop " << got.stop << " (expected " << expected.stop
+            << "), malformed " << got.malformed << ", units " << got.units.size() << " (expected "
+            << expected.units.size() << ")";
     }
 }

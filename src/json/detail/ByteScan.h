@@ -4,10 +4,11 @@
 //
 // A scan runs at one of three levels, chosen once when the program starts: AVX2 (32 bytes at a
 // time) where the processor has it, else SSE2 (16 bytes, every x86-64), else the plain loop; every
-// level gives the same answer. The SSE2 code is inline and looks at the first 16 bytes; only a run
-// that goes on past them calls the AVX2 code (ByteScan.cpp, compiled for AVX2 alone, so the build
-// needs no -mavx2), which keeps short runs free of a call. JP_SCAN_LEVEL=plain|sse2|avx2 in the
-// environment lowers the level for a run, SetScanLevel for a test.
+// level gives the same answer. The SSE2 code is inline and looks at the first blocks of 16 bytes
+// (kInlineBlocks); only a run that goes on past them calls the AVX2 code (ByteScan.cpp, compiled
+// for AVX2 alone, so the build needs no -mavx2), which keeps short runs free of a call. The bulk
+// decoder of string text works the same way. JP_SCAN_LEVEL=plain|sse2 in the environment lowers
+// the level for a run (to measure one level against another), SetScanLevel for a test.
 //
 // Why the wide loads are safe: each one lies entirely inside the range the caller passed
 // ([pos, end) or [p, p + n)), memory the caller may read; no load reaches past it, so nothing
@@ -127,26 +128,30 @@ size_t PlainOutputRunAvx2(const char16_t* p, size_t i, size_t n) noexcept;
 // Scans of the parser: offsets into the input, the end of the range when nothing stops them
 // ---------------------------------------------------------------------------------------------
 
+// How many 16-byte blocks a scan looks at inline before it hands the rest of a long run to the
+// AVX2 code: the call and its set-up cost about as much as a block, so runs of up to this many
+// blocks (most strings, names and indentation) are cheaper without it.
+#if !defined(JSON_SCAN_INLINE_BLOCKS)
+#define JSON_SCAN_INLINE_BLOCKS 2
+#endif
+inline constexpr int kInlineBlocks = JSON_SCAN_INLINE_BLOCKS;
+
 // The first byte at or after pos that is not JSON whitespace.
 inline int32_t SkipWhitespace(const uint8_t* data, int32_t pos, int32_t end) noexcept {
     while (pos < end && IsJsonWhitespace(data[pos])) {
         ++pos;
 #if defined(__SSE2__)
         // Most runs are a blank or two, which the plain loop handles; indented text has long runs,
-        // so once a run began the rest is looked at 16 bytes at a time, and past those 32.
+        // so once a run began the rest is looked at 16 bytes at a time.
         const TScanLevel level = ScanLevel();
         if (level == TScanLevel::Plain) continue;
-        if (end - pos < 16) continue;
-        const unsigned other = ~WhitespaceBits(Load16(data + pos)) & 0xFFFFu;
-        if (other != 0) return pos + LowestBit(other);
-        pos += 16;
+        for (int blocks = 0; end - pos >= 16; pos += 16, ++blocks) {
 #if defined(JSON_SCAN_AVX2)
-        if (level == TScanLevel::Avx2) return SkipWhitespaceAvx2(data, pos, end);
+            if (blocks == kInlineBlocks && level == TScanLevel::Avx2)
+                return SkipWhitespaceAvx2(data, pos, end);
 #endif
-        while (end - pos >= 16) {
-            const unsigned rest = ~WhitespaceBits(Load16(data + pos)) & 0xFFFFu;
-            if (rest != 0) return pos + LowestBit(rest);
-            pos += 16;
+            const unsigned other = ~WhitespaceBits(Load16(data + pos)) & 0xFFFFu;
+            if (other != 0) return pos + LowestBit(other);
         }
 #endif
     }
@@ -156,17 +161,13 @@ inline int32_t SkipWhitespace(const uint8_t* data, int32_t pos, int32_t end) noe
 // The first byte at or after pos that is not a decimal digit.
 inline int32_t SkipDigits(const uint8_t* data, int32_t pos, int32_t end) noexcept {
 #if defined(__SSE2__)
-    if (const TScanLevel level = ScanLevel(); level != TScanLevel::Plain && end - pos >= 16) {
-        const unsigned other = ~Bits(DigitLanes(Load16(data + pos))) & 0xFFFFu;
-        if (other != 0) return pos + LowestBit(other);
-        pos += 16;
+    if (const TScanLevel level = ScanLevel(); level != TScanLevel::Plain) {
+        for (int blocks = 0; end - pos >= 16; pos += 16, ++blocks) {
 #if defined(JSON_SCAN_AVX2)
-        if (level == TScanLevel::Avx2) return SkipDigitsAvx2(data, pos, end);
+            if (blocks == kInlineBlocks && level == TScanLevel::Avx2) return SkipDigitsAvx2(data, pos, end);
 #endif
-        while (end - pos >= 16) {
-            const unsigned rest = ~Bits(DigitLanes(Load16(data + pos))) & 0xFFFFu;
-            if (rest != 0) return pos + LowestBit(rest);
-            pos += 16;
+            const unsigned other = ~Bits(DigitLanes(Load16(data + pos))) & 0xFFFFu;
+            if (other != 0) return pos + LowestBit(other);
         }
     }
 #endif
@@ -188,17 +189,14 @@ inline unsigned StringStopBits(__m128i v, bool stopAtNonAscii) noexcept {
 // stopAtNonAscii, a byte from 0x80 up (the start of a character that needs decoding).
 inline int32_t SkipStringRun(const uint8_t* data, int32_t pos, int32_t end, bool stopAtNonAscii) noexcept {
 #if defined(__SSE2__)
-    if (const TScanLevel level = ScanLevel(); level != TScanLevel::Plain && end - pos >= 16) {
-        if (const unsigned stops = StringStopBits(Load16(data + pos), stopAtNonAscii))
-            return pos + LowestBit(stops);
-        pos += 16;
+    if (const TScanLevel level = ScanLevel(); level != TScanLevel::Plain) {
+        for (int blocks = 0; end - pos >= 16; pos += 16, ++blocks) {
 #if defined(JSON_SCAN_AVX2)
-        if (level == TScanLevel::Avx2) return SkipStringRunAvx2(data, pos, end, stopAtNonAscii);
+            if (blocks == kInlineBlocks && level == TScanLevel::Avx2)
+                return SkipStringRunAvx2(data, pos, end, stopAtNonAscii);
 #endif
-        while (end - pos >= 16) {
             if (const unsigned stops = StringStopBits(Load16(data + pos), stopAtNonAscii))
                 return pos + LowestBit(stops);
-            pos += 16;
         }
     }
 #endif
@@ -239,15 +237,14 @@ inline unsigned EscapedUnitBits(__m128i v) noexcept {
 inline size_t PlainOutputRun(const uint8_t* p, size_t n) noexcept {
     size_t i = 0;
 #if defined(__SSE2__)
-    if (const TScanLevel level = ScanLevel(); level != TScanLevel::Plain && n >= 16) {
-        if (const unsigned bits = EscapedByteBits(Load16(p))) return static_cast<size_t>(LowestBit(bits));
-        i = 16;
+    if (const TScanLevel level = ScanLevel(); level != TScanLevel::Plain) {
+        for (int blocks = 0; i + 16 <= n; i += 16, ++blocks) {
 #if defined(JSON_SCAN_AVX2)
-        if (level == TScanLevel::Avx2) return PlainOutputRunAvx2(p, i, n);
+            if (blocks == kInlineBlocks && level == TScanLevel::Avx2) return PlainOutputRunAvx2(p, i, n);
 #endif
-        for (; i + 16 <= n; i += 16)
             if (const unsigned bits = EscapedByteBits(Load16(p + i)))
                 return i + static_cast<size_t>(LowestBit(bits));
+        }
     }
 #endif
     while (i < n && IsPlainOutput(p[i])) ++i;
@@ -257,15 +254,14 @@ inline size_t PlainOutputRun(const uint8_t* p, size_t n) noexcept {
 inline size_t PlainOutputRun(const char16_t* p, size_t n) noexcept {
     size_t i = 0;
 #if defined(__SSE2__)
-    if (const TScanLevel level = ScanLevel(); level != TScanLevel::Plain && n >= 8) {
-        if (const unsigned bits = EscapedUnitBits(Load16(p))) return static_cast<size_t>(LowestBit(bits)) / 2;
-        i = 8;
+    if (const TScanLevel level = ScanLevel(); level != TScanLevel::Plain) {
+        for (int blocks = 0; i + 8 <= n; i += 8, ++blocks) {
 #if defined(JSON_SCAN_AVX2)
-        if (level == TScanLevel::Avx2) return PlainOutputRunAvx2(p, i, n);
+            if (blocks == kInlineBlocks && level == TScanLevel::Avx2) return PlainOutputRunAvx2(p, i, n);
 #endif
-        for (; i + 8 <= n; i += 8)
             if (const unsigned bits = EscapedUnitBits(Load16(p + i)))
                 return i + static_cast<size_t>(LowestBit(bits)) / 2;
+        }
     }
 #endif
     while (i < n && IsPlainOutput(p[i])) ++i;
@@ -319,6 +315,8 @@ inline int32_t DecodeUtf8Character(const uint8_t* data, int32_t p, int32_t end, 
 // '"' and '\\' as they are, other characters as one unit or a surrogate pair. Stops at '"', '\\'
 // or the end of the input (Closed), at the first malformed sequence (Malformed: its lead is at
 // pos, everything before it is written), or when fewer than 8 units of room are left (Room).
+// At the AVX2 level DecodeStringTextAvx2 (ByteScan.cpp) takes 16 bytes at a time; this one, the
+// plain form, 8.
 //
 // Eight input bytes are looked at together: the ASCII characters that start them are widened at
 // once (found with the bit tricks of "a zero byte in a word"), and two three-byte or two two-byte
@@ -326,8 +324,8 @@ inline int32_t DecodeUtf8Character(const uint8_t* data, int32_t p, int32_t end, 
 // UTF-8 when its lead is E0-EF, both followers are 10xxxxxx and its code point is at least U+0800
 // and no surrogate, which is what the lead table says of the second byte after E0 and ED. Anything
 // else, and the last bytes of the input, go one character at a time.
-inline TDecodedRun DecodeStringText(const uint8_t* data, int32_t pos, int32_t end, char16_t* out,
-                                    char16_t* outEnd) noexcept {
+inline TDecodedRun DecodeStringTextWords(const uint8_t* data, int32_t pos, int32_t end, char16_t* out,
+                                         char16_t* outEnd) noexcept {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kTops = 0x8080808080808080u;
@@ -405,6 +403,20 @@ inline TDecodedRun DecodeStringText(const uint8_t* data, int32_t pos, int32_t en
         out += units;
     }
     return {pos, out, TDecodeStop::Closed};
+}
+
+#if defined(JSON_SCAN_AVX2)
+TDecodedRun DecodeStringTextAvx2(const uint8_t* data, int32_t pos, int32_t end, char16_t* out,
+                                 char16_t* outEnd) noexcept;
+#endif
+
+inline TDecodedRun DecodeStringText(const uint8_t* data, int32_t pos, int32_t end, char16_t* out,
+                                    char16_t* outEnd) noexcept {
+#if defined(JSON_SCAN_AVX2)
+    if (ScanLevel() == TScanLevel::Avx2 && end - pos >= 16)
+        return DecodeStringTextAvx2(data, pos, end, out, outEnd);
+#endif
+    return DecodeStringTextWords(data, pos, end, out, outEnd);
 }
 
 } // namespace json::detail
