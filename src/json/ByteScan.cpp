@@ -16,6 +16,14 @@
 
 namespace json::detail {
 
+std::atomic<TScanLevel> gScanLevel {
+#if defined(__SSE2__)
+    TScanLevel::Sse2
+#else
+    TScanLevel::Plain
+#endif
+};
+
 namespace {
 
 TScanLevel DetectBestLevel() noexcept {

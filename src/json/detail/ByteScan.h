@@ -60,16 +60,11 @@ inline bool IsPlainOutput(unsigned u) noexcept { return u < 0x80 && (kByteClasse
 // ---------------------------------------------------------------------------------------------
 enum class TScanLevel : uint8_t { Plain, Sse2, Avx2 };
 
-// The level the scans run at. It starts at SSE2 where the compiler offers it; ByteScan.cpp raises
-// it to AVX2 before main when the processor has it (a scan made earlier is still right, only
-// narrower). Relaxed atomic: a test may change it while other threads parse.
-inline std::atomic<TScanLevel> gScanLevel {
-#if defined(__SSE2__)
-    TScanLevel::Sse2
-#else
-    TScanLevel::Plain
-#endif
-};
+// The level the scans run at (ByteScan.cpp). It starts at SSE2 where the compiler offers it, set
+// before any code runs; ByteScan.cpp raises it to AVX2 before main when the processor has it (a
+// scan made earlier is still right, only narrower). Relaxed atomic: a test may change it while
+// other threads parse.
+extern std::atomic<TScanLevel> gScanLevel;
 
 inline TScanLevel ScanLevel() noexcept { return gScanLevel.load(std::memory_order_relaxed); }
 // The widest level this build and this processor offer.
