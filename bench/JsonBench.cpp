@@ -542,8 +542,9 @@ void PrintTargets(const std::vector<CorpusResult>& results, const NumberArrayMem
         "read through a view). The node pool now cuts a new document's blocks in address order, which "
         "took parse growth from 1.6-1.9x to about 1.0-1.2x. ToJSON's growth is the page faults of its "
         "UTF-16 result, which above 32 MiB glibc maps afresh on every call. The compact document (values "
-        "of 8-16 bytes, containers made on first access), which these targets need, and 32-byte scanning "
-        "were not built in this round. Parse: canada's time goes mostly to its numbers, kept as text; "
+        "of 8-16 bytes, containers made on first access), which these targets need, was not built in this "
+        "round; 32-byte scanning chosen at run time was, and moved none of the three corpora beyond the "
+        "noise of a run. Parse: canada's time goes mostly to its numbers, kept as text; "
         "twitter's is spread over the grammar, the strings and their storage, with no single scan to "
         "widen.\n\n");
 
