@@ -27,6 +27,8 @@ struct NibbleTable {
     }
 };
 constexpr NibbleTable kNibbleCode;
+static_assert(kNibbleChars[TJSONTextBuffer::kPackedMinus] == '-' &&
+              kNibbleChars[TJSONTextBuffer::kPackedPoint] == '.');
 
 #if defined(__SSE2__)
 // Half-byte codes of 16 characters of the alphabet (for others the code means nothing).

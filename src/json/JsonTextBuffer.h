@@ -116,6 +116,17 @@ public:
         return true;
     }
 
+    // A number text packed half a byte a character (every short number a parser makes), else
+    // false: p points to its n codes, two a byte, the first in the low half; a digit's code is
+    // its value, '-' is 13 and '.' 14 (the others: 'e' 10, '+' 11, 'E' 12).
+    bool PackedNumber(const uint8_t*& p, size_t& n) const noexcept {
+        if (Mode() != kNibble) return false;
+        p = FBytes + 1;
+        n = InlineLength();
+        return true;
+    }
+    static constexpr uint8_t kPackedMinus = 13, kPackedPoint = 14;
+
     String ToString() const;
     // Exact comparison, code unit by code unit.
     bool Equals(StringView s) const noexcept;

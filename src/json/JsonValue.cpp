@@ -9,6 +9,8 @@
 #include "rtl/Utf8.h"
 
 #include <charconv>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace json {
@@ -79,26 +81,56 @@ struct PlainDecimal {
     int fraction = -1;
 };
 
-bool ReadPlainDecimal(const TJSONTextView& view, PlainDecimal& d) {
-    if (view.IsWide()) return false;
-    const uint8_t* p = view.Bytes();
-    const size_t n = view.size();
+// Reads the characters of a plain decimal one at a time from next(), which gives a digit's value,
+// kMinus, kPoint or another value for any other character, then kEnd.
+template <class Next> bool ReadPlainDecimalFrom(size_t n, Next next, PlainDecimal& d) {
+    constexpr unsigned kMinus = TJSONTextBuffer::kPackedMinus, kPoint = TJSONTextBuffer::kPackedPoint;
+    unsigned c = n > 0 ? next() : 99;
+    if (c == kMinus) d.negative = true, --n, c = n > 0 ? next() : 99;
+    if (n == 0 || n > 19) return false; // 18 digits and a point at most (19 digits are refused below)
+    uint64_t mantissa = 0;
     size_t i = 0;
-    if (i < n && p[i] == '-') d.negative = true, ++i;
-    if (n - i == 0 || n - i > 19) return false;
-    for (; i < n; ++i) {
-        const unsigned c = p[i];
-        if (c - '0' < 10) {
-            d.mantissa = d.mantissa * 10 + (c - '0');
-            ++d.digits;
-            if (d.fraction >= 0) ++d.fraction;
-        } else if (c == '.' && d.fraction < 0 && d.digits > 0) {
-            d.fraction = 0;
-        } else {
-            return false;
-        }
+    for (; c < 10; c = ++i < n ? next() : 99) mantissa = mantissa * 10 + c;
+    const int integerDigits = static_cast<int>(i);
+    if (integerDigits == 0) return false;
+    if (i < n) {
+        if (c != kPoint) return false;
+        const size_t fraction = ++i;
+        for (c = i < n ? next() : 99; c < 10; c = ++i < n ? next() : 99) mantissa = mantissa * 10 + c;
+        if (i != n || i == fraction) return false;
+        d.fraction = static_cast<int>(i - fraction);
     }
-    return d.digits <= 18 && d.fraction != 0;
+    d.mantissa = mantissa;
+    d.digits = integerDigits + (d.fraction > 0 ? d.fraction : 0);
+    return d.digits <= 18;
+}
+
+bool ReadPlainDecimal(const TJSONTextBuffer& text, PlainDecimal& d) {
+    const uint8_t* p;
+    size_t n;
+    if (text.PackedNumber(p, n)) { // straight from the packed codes
+        size_t k = 0;
+        return ReadPlainDecimalFrom(
+            n,
+            [p, &k]() -> unsigned {
+                const unsigned b = p[k / 2];
+                return (k++ & 1) ? b >> 4 : b & 15;
+            },
+            d);
+    }
+    const TJSONTextView view = text.View();
+    if (view.IsWide()) return false;
+    const uint8_t* b = view.Bytes();
+    return ReadPlainDecimalFrom(
+        view.size(),
+        [&b]() -> unsigned {
+            const unsigned c = *b++;
+            return c - '0' < 10 ? c - '0'
+                   : c == '-'   ? TJSONTextBuffer::kPackedMinus
+                   : c == '.'   ? TJSONTextBuffer::kPackedPoint
+                                : 99;
+        },
+        d);
 }
 
 // A text of the JSON number grammar ([-]digits[.digits][(e|E)[+|-]digits]) read by the standard
@@ -131,6 +163,39 @@ bool ReadGrammarDouble(const TJSONTextView& view, double& value) {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The quotient of a plain decimal of up to 18 digits by its power of ten, correctly rounded to a
+// double, computed in the x87 extended format; false where that cannot be vouched for (another
+// long double, or a quotient on which the final rounding could go either way).
+//
+// The integer (below 2^60) and 10^f (f <= 18; 5^18 < 2^64) are exact in the 64-bit significand,
+// so the division rounds once, to q within half a unit of the 64th bit of the exact quotient x.
+// Rounding q to a double then gives the double nearest to x unless a midpoint between two
+// doubles separates them; midpoints lie on q's grid, so that can only be when q is one, its low
+// 11 bits 0x400. Those (and their neighbours, for margin) go to the exact conversion.
+bool ExtendedQuotient(uint64_t mantissa, int fraction, double& value) {
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__FAST_MATH__)
+    if constexpr (std::numeric_limits<long double>::digits == 64) {
+        static const bool extendedPrecision = [] {
+            volatile long double one = 1.0L, tiny = 0x1p-63L; // set apart by 64-bit division only
+            return one + tiny != one;
+        }();
+        static constexpr long double kPowersOfTenExtended[] = {
+            1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
+            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+        if (!extendedPrecision || fraction < 1 || fraction > 18) return false;
+        const long double q = static_cast<long double>(mantissa) / kPowersOfTenExtended[fraction];
+        uint64_t significand;
+        std::memcpy(&significand, &q, sizeof significand);
+        const unsigned low = significand & 0x7FF;
+        if (low - 0x3FF <= 2) return false;
+        value = static_cast<double>(q);
+        return true;
+    }
+#endif
+    (void)mantissa, (void)fraction, (void)value;
+    return false;
+}
+
 } // namespace
 
 // The readers take the common plain texts straight from the stored bytes, and any other text
@@ -138,29 +203,32 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // number is read without allocating, and the result is always that of the general reader. An
 // integer of at most 18 digits is exact in 64 bits, and its conversion to double rounds once,
 // to nearest, as the general reader does; so does the quotient of two doubles that hold their
-// integers exactly (at most 15 digits over a power of ten up to 10^22). Other texts of the JSON
-// grammar go to the exact conversion directly (ReadGrammarDouble).
+// integers exactly (at most 15 digits over a power of ten up to 10^22), and, for 16 to 18 digits
+// with a point, the extended quotient where it vouches for its rounding (ExtendedQuotient). Other
+// texts of the JSON grammar go to the exact conversion directly (ReadGrammarDouble).
 double TJSONNumber::AsDouble() const {
-    const TJSONTextView view = FStrBuffer.View();
     PlainDecimal d;
-    if (ReadPlainDecimal(view, d) && (d.fraction < 0 || d.digits <= 15)) {
+    const bool plain = ReadPlainDecimal(FStrBuffer, d);
+    if (plain && (d.fraction < 0 || d.digits <= 15)) {
         double v = static_cast<double>(d.mantissa);
         if (d.fraction > 0) v /= kPowersOfTen[d.fraction];
         return d.negative ? -v : v;
     }
     double v;
-    if (ReadGrammarDouble(view, v)) return v;
+    if (plain && d.fraction > 0 && ExtendedQuotient(d.mantissa, d.fraction, v)) // 16-18 digits
+        return d.negative ? -v : v;
+    if (ReadGrammarDouble(FStrBuffer.View(), v)) return v;
     return FStrBuffer.WithUnits([](StringView text) { return ScanJsonNumber(text); });
 }
 int32_t TJSONNumber::AsInt() const {
     PlainDecimal d;
-    if (ReadPlainDecimal(FStrBuffer.View(), d) && d.fraction < 0 && d.digits <= 9)
+    if (ReadPlainDecimal(FStrBuffer, d) && d.fraction < 0 && d.digits <= 9)
         return d.negative ? -static_cast<int32_t>(d.mantissa) : static_cast<int32_t>(d.mantissa);
     return FStrBuffer.WithUnits([](StringView text) { return rtl::StrToInt(text); });
 }
 int64_t TJSONNumber::AsInt64() const {
     PlainDecimal d;
-    if (ReadPlainDecimal(FStrBuffer.View(), d) && d.fraction < 0)
+    if (ReadPlainDecimal(FStrBuffer, d) && d.fraction < 0)
         return d.negative ? -static_cast<int64_t>(d.mantissa) : static_cast<int64_t>(d.mantissa);
     return FStrBuffer.WithUnits([](StringView text) { return rtl::StrToInt64(text); });
 }

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -158,6 +161,40 @@ TEST(TypedRead, CorpusNumbersReadAsTheirText) {
         }
         EXPECT_EQ(failures, 0) << name;
     }
+}
+
+TEST(TypedRead, LongDecimalsReadAsTheirText) {
+    // Plain decimals of 16 to 18 digits with a point take a path of their own; random ones, and
+    // the texts of random doubles at 17 digits (the form of most long numbers in the wild), must
+    // read as the general reader reads them, bit for bit.
+    std::mt19937_64 random(20261217);
+    std::string array = "[";
+    auto add = [&array](const std::string& text) { array += (array.size() > 1 ? "," : "") + text; };
+    for (int i = 0; i < 60000; ++i) {
+        const int digits = 16 + static_cast<int>(random() % 3);
+        std::string text = std::to_string(random() % 9 + 1);
+        while (static_cast<int>(text.size()) < digits) text += static_cast<char>('0' + random() % 10);
+        const int point = 1 + static_cast<int>(random() % (digits - 1));
+        text.insert(static_cast<size_t>(point), ".");
+        add((random() & 1) ? "-" + text : text);
+        double d;
+        do {
+            const uint64_t bits = random();
+            std::memcpy(&d, &bits, sizeof d);
+        } while (!std::isfinite(d) || std::fabs(d) < 1e-3 || std::fabs(d) >= 1e15);
+        char buffer[40];
+        std::snprintf(buffer, sizeof buffer, "%.17g", d);
+        if (std::strchr(buffer, 'e') == nullptr) add(buffer);
+    }
+    std::unique_ptr<TJSONValue> doc(TJSONObject::ParseJSONValue(array + "]"));
+    ASSERT_NE(doc, nullptr);
+    int failures = 0;
+    for (const TJSONNumber* n : Numbers(doc.get())) {
+        const String text = n->ToString();
+        const double d = n->AsDouble(), expected = ScanJsonNumber(text);
+        if (std::memcmp(&d, &expected, sizeof d) != 0 && ++failures <= 5) ADD_FAILURE() << Narrow(text);
+    }
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(TypedRead, TextViewShowsEveryStorage) {
