@@ -207,10 +207,11 @@ private:
 // first and then into the result made at that length costs a second walk over the nodes, which
 // took as long as the copy it saves ten times over (ToJSON of citm 2945 against 1650 MB/s). A
 // text that outgrows the buffer (kBufferUnits) is measured once (Measure(Context), the exact
-// length of the whole text), the result is made at that length, what the buffer holds goes into
-// it, and the rest is written straight into the result: so a long text costs its result and a
-// bounded buffer, which is never made afresh, and no part of it is copied twice. A caller that
-// knows the text to be long measures it first (IntoResult) and writes it all into the result.
+// length of the whole text) and its result reserved at that length; from then on the buffer is
+// filled a part of kPartUnits at a time (a part stays in the caches) and each part appended to
+// the result. So a long text costs its result and a bounded buffer, which is never made afresh;
+// the result is never grown nor filled with zeros first (which std::u16string's resize does). A
+// caller that knows the text to be long measures it first (IntoResult).
 class TResultOutput {
 public:
     using Unit = char16_t;
@@ -235,25 +236,15 @@ public:
 
     // Writes what follows into a result of this exact length (before anything is written).
     void IntoResult(size_t length) {
-        FResult.resize(length);
+        FResult.reserve(length);
         FInResult = true;
-        FPos = FBase = FResult.data();
-        FEnd = FPos + length;
-        FLimit = length;
+        if (FBufferCapacity < kPartUnits) Grow(0, kPartUnits);
+        FPos = FBase;
+        FEnd = FBase + kPartUnits;
     }
 
-    // In the buffer there is always room (it grows up to its limit); in the result, only up to
-    // its end. A request that would take the buffer past its limit moves the writing into the
-    // result first, so that the caller asks for what fits there.
-    bool HasRoom(size_t n) {
-        if (static_cast<size_t>(FPos - FBase) + n <= FLimit) [[likely]]
-            return true;
-        if (!FInResult) {
-            if (FPos == FBase) return true;
-            MoveIntoResult();
-        }
-        return static_cast<size_t>(FEnd - FPos) >= n;
-    }
+    // There is always room: the buffer grows up to its limit, then parts go to the result.
+    static constexpr bool HasRoom(size_t) { return true; }
     char16_t* Reserve(size_t n) {
         if (static_cast<size_t>(FEnd - FPos) < n) [[unlikely]]
             MakeRoom(n);
@@ -263,12 +254,15 @@ public:
 
     // The whole text written.
     String Take() {
-        if (FInResult) return std::move(FResult);
-        return String(FBuffer.get(), static_cast<size_t>(FPos - FBase));
+        if (!FInResult) return String(FBase, static_cast<size_t>(FPos - FBase));
+        FResult.append(FBase, static_cast<size_t>(FPos - FBase));
+        return std::move(FResult);
     }
 
 private:
     static constexpr size_t kBufferUnits = size_t{4} << 20;
+    static constexpr size_t kPartUnits = size_t{64} << 10;
+    static_assert(kPartUnits >= kMaxEscape * kSlice + 2);
 
     // The buffer a thread keeps between calls.
     struct Kept {
@@ -280,41 +274,47 @@ private:
         return kept;
     }
 
+    // A buffer of `capacity` units holding the first `size` units of the current one.
+    void Grow(size_t size, size_t capacity) {
+        std::unique_ptr<char16_t[]> data(new char16_t[capacity]);
+        if (size != 0) std::memcpy(data.get(), FBase, size * sizeof(char16_t));
+        FBuffer = std::move(data);
+        FBufferCapacity = capacity;
+        FBase = FBuffer.get();
+        FPos = FBase + size;
+        FEnd = FBase + capacity;
+    }
+
     [[gnu::noinline]] void MakeRoom(size_t n) {
         const size_t size = static_cast<size_t>(FPos - FBase);
-        if (!FInResult && size != 0 && size + n > kBufferUnits) MoveIntoResult();
         if (FInResult) {
-            if (static_cast<size_t>(FEnd - FPos) < n) rtl::RaiseArgumentOutOfRange();
+            FResult.append(FBase, size);
+            if (n > FBufferCapacity) Grow(0, n); // no request of the writers is that large
+            FPos = FBase;
+            FEnd = FBase + (n > kPartUnits ? n : kPartUnits);
+            return;
+        }
+        if (size != 0 && size + n > kBufferUnits) {
+            // The text is long: its result is reserved at its exact length, and parts follow.
+            FResult.reserve(static_cast<size_t>(FMeasure(FContext)));
+            FResult.append(FBase, size);
+            FInResult = true;
+            FPos = FBase;
+            FEnd = FBase + kPartUnits;
             return;
         }
         // Twice the capacity up to the limit, or more when n asks for it.
         size_t capacity = FBufferCapacity * 2 < kBufferUnits ? FBufferCapacity * 2 : kBufferUnits;
         if (capacity < size + n) capacity = size + n;
         if (capacity < 4096) capacity = 4096;
-        std::unique_ptr<char16_t[]> data(new char16_t[capacity]);
-        if (size != 0) std::memcpy(data.get(), FBuffer.get(), size * sizeof(char16_t));
-        FBuffer = std::move(data);
-        FBufferCapacity = capacity;
-        FPos = FBase = FBuffer.get();
-        FPos += size;
-        FEnd = FBase + capacity;
-    }
-
-    void MoveIntoResult() {
-        const size_t size = static_cast<size_t>(FPos - FBase);
-        const auto length = static_cast<size_t>(FMeasure(FContext));
-        if (length < size) rtl::RaiseArgumentOutOfRange();
-        IntoResult(length);
-        std::memcpy(FResult.data(), FBuffer.get(), size * sizeof(char16_t));
-        FPos += size;
+        Grow(size, capacity);
     }
 
     std::unique_ptr<char16_t[]> FBuffer;
     size_t FBufferCapacity = 0;
     char16_t* FPos;
     char16_t* FEnd;
-    char16_t* FBase;              // the start of the buffer or of the result
-    size_t FLimit = kBufferUnits; // units from FBase: the buffer's limit, or the result's length
+    char16_t* FBase; // the start of the buffer
     TMeasureFn FMeasure;
     const void* FContext;
     bool FInResult = false;
