@@ -119,20 +119,15 @@ int PrintMain(const TArgs& Args, const TPrintOptions& Options) {
     // The input is not needed any more: free it before the text is made. The text goes out in
     // parts as it is written, so a long document is never held whole in a second form.
     rtl::TBytes().swap(*bytes);
+    // The library writes the text as UTF-8 itself (a lone surrogate as U+FFFD).
     const bool jsonForm = Options.Form != TPrintOptions::TForm::String;
-    if (indent > 0) {
-        TUtf8Writer out(stdout);
-        json::WriteLaidOut(*root, indent, jsonForm, [&out](rtl::StringView part) { out.Put(part); });
-        out.Finish();
-    } else {
-        // The library writes the text as UTF-8 itself (a lone surrogate as U+FFFD, as
-        // TUtf8Writer writes it).
-        const json::TJSONAncestor::TByteSink sink = [](std::string_view part) { Write(stdout, part); };
-        if (jsonForm)
-            root->WriteJSONUtf8(sink);
-        else
-            root->WriteStringUtf8(sink);
-    }
+    const json::TJSONAncestor::TByteSink sink = [](std::string_view part) { Write(stdout, part); };
+    if (indent > 0)
+        json::WriteLaidOutUtf8(*root, indent, jsonForm, sink);
+    else if (jsonForm)
+        root->WriteJSONUtf8(sink);
+    else
+        root->WriteStringUtf8(sink);
     Write(stdout, "\n");
     return kExitOk;
 }
