@@ -540,7 +540,8 @@ void PrintTargets(const std::vector<CorpusResult>& results, const NumberArrayMem
         "node, and on canada the exact conversion of each number, kept as text, where RapidJSON reads a "
         "stored double. The reads themselves no longer allocate (typed reads convert the stored bytes; "
         "texts are read through a view). ToJSON's growth is the page faults of its UTF-16 result, which "
-        "above 32 MiB glibc maps afresh on every call. Parse: canada's time goes mostly to its numbers, "
+        "above 32 MiB glibc maps afresh on every call. 32-byte scanning chosen at run time moved none of "
+        "the three corpora beyond the noise of a run. Parse: canada's time goes mostly to its numbers, "
         "kept as text (packed, not converted); twitter's is spread over the grammar and the strings.\n\n");
 
     // The earlier goals, kept for comparison with older recordings.

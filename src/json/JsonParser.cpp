@@ -340,6 +340,9 @@ constexpr SimpleEscapeTable kSimpleEscape;
 
 // A growing buffer of UTF-16 units for the strings that need decoding, reused from one string
 // to the next during a parse.
+// Units of room asked of the scratch buffer per call of the bulk decoder.
+constexpr size_t kDecodeBatch = 256;
+
 class TextScratch {
 public:
     void Clear() noexcept { FLength = 0; }
@@ -566,38 +569,6 @@ template <class B> int32_t ReadJsonValue(Cursor& c, B& out, typename B::Parent p
 // Strings
 // ---------------------------------------------------------------------------------------------
 
-// Decodes the UTF-8 character at data[p] (p below end) into w and returns its length in bytes,
-// setting `units` to 1 or 2; 0 for malformed UTF-8, with nothing written. The common two- and
-// three-byte characters are decoded here directly.
-inline int32_t DecodeCharacter(const uint8_t* data, int32_t p, int32_t end, char16_t* w, int& units) {
-    const uint8_t b = data[p];
-    const rtl::TUtf8Lead lead = rtl::Utf8Lead(b);
-    if (lead.Length == 2 && end - p > 1 && InRange(data[p + 1], lead.SecondLow, lead.SecondHigh)) {
-        w[0] = static_cast<char16_t>(((b & 0x1F) << 6) | (data[p + 1] & 0x3F));
-        units = 1;
-        return 2;
-    }
-    if (lead.Length == 3 && end - p > 2 && InRange(data[p + 1], lead.SecondLow, lead.SecondHigh) &&
-        rtl::IsUtf8Continuation(data[p + 2])) {
-        w[0] = static_cast<char16_t>(((b & 0x0F) << 12) | ((data[p + 1] & 0x3F) << 6) | (data[p + 2] & 0x3F));
-        units = 1;
-        return 3;
-    }
-    uint32_t cp;
-    const int32_t n = DecodeUtf8(data, p, end, cp);
-    if (n == 0) return 0;
-    if (cp < 0x10000) {
-        w[0] = static_cast<char16_t>(cp);
-        units = 1;
-    } else {
-        const rtl::TSurrogatePair pair = rtl::SplitSurrogatePair(cp);
-        w[0] = pair.High;
-        w[1] = pair.Low;
-        units = 2;
-    }
-    return n;
-}
-
 // Reads the escape whose backslash is at c.pos into `text` and moves past it. False for a
 // malformed escape, with c.pos where a byte-at-a-time reader fails: after the backslash when the
 // input ends there, after the 'u' when fewer than four bytes follow it, at the first byte of a \u
@@ -630,26 +601,18 @@ bool ReadEscape(Cursor& c, TextScratch& text) {
     return true;
 }
 
-// Decodes the run of non-ASCII characters at c.pos into `text`, each as one code unit or a
-// surrogate pair, and moves past it. Malformed UTF-8 raises, after the characters before it.
+// Decodes the string text from the non-ASCII character at c.pos into `text` up to the next '"' or
+// '\\' (or the end of the input), and moves there; ASCII characters between non-ASCII ones are
+// taken along. Malformed UTF-8 raises at its lead byte, after the characters before it.
 void ReadNonAsciiRun(Cursor& c, TextScratch& text) {
-    const uint8_t* data = c.data;
-    do {
-        // Up to 15 characters per check of the room (each gives at most two units).
-        char16_t* w = text.Reserve(32);
-        char16_t* const batchEnd = w + 30;
-        do {
-            int units;
-            const int32_t n = DecodeCharacter(data, c.pos, c.end, w, units);
-            if (n == 0) {
-                text.Commit(w);
-                RaiseMalformedUtf8(data, c.pos, c.end);
-            }
-            c.pos += n;
-            w += units;
-        } while (w < batchEnd && c.pos < c.end && data[c.pos] >= 0x80);
-        text.Commit(w);
-    } while (c.pos < c.end && data[c.pos] >= 0x80);
+    for (;;) {
+        char16_t* w = text.Reserve(kDecodeBatch);
+        const detail::TDecodedRun run = detail::DecodeStringText(c.data, c.pos, c.end, w, w + kDecodeBatch);
+        text.Commit(run.out);
+        c.pos = run.pos;
+        if (run.stop == detail::TDecodeStop::Closed) return;
+        if (run.stop == detail::TDecodeStop::Malformed) RaiseMalformedUtf8(c.data, c.pos, c.end);
+    }
 }
 
 // The text of a string that needs decoding, collected in the cursor's scratch buffer. It guards

@@ -760,7 +760,12 @@ const std::vector<std::string> kSeeds = {
     "{\"a\":[1,-2.5e+3,true,false,null],\"b\":{\"c\":\"x\\u00e9\\n\xC3\xA9\"}}",
     " [ -0 , 0.5E-1 , \"\\uD83D\\uDE00\xF0\x9F\x98\x80\" , { } , [ ] ] ",
     "{\"n\":12345678901234567890123.5e10,\"s\":\"abcdefghijklmnopqrstuvwxyz\"}",
-    "\"\xE2\x82\xAC\\\\\\/\\\"\\b\\f\\r\\t\""};
+    "\"\xE2\x82\xAC\\\\\\/\\\"\\b\\f\\r\\t\"",
+    // Text decoded several characters at a time: runs of three-byte and two-byte characters with
+    // ASCII between them, long enough for every edit to land inside a group.
+    "[\"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86 ab "
+    "\xC3\xA9\xC3\xA8\xC3\xAA\xC3\xAB\xE2\x82\xAC\","
+    "\"xyz\xE6\x97\xA5\xE6\x9C\xAC\\n\xE8\xAA\x9E\xF0\x9F\x98\x80\xE3\x81\xAE\"]"};
 
 } // namespace
 
