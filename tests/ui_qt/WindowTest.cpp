@@ -378,6 +378,10 @@ private slots:
             for (int c = 2; c < model->columnCount(); ++c) QCOMPARE(Cell(view, r, c), QString());
         QCOMPARE(Cell(view, 1, 1), QString("孙七"));
         QCOMPARE(view->columnWidth(1), 136);
+        // A table of the same size is news to the view too.
+        grid.AssignCells(2, 2, {u"0", u"周八", u"1", u"吴九"});
+        QCOMPARE(resets.size(), 3);
+        QCOMPARE(Cell(view, 1, 1), QString("吴九"));
     }
 
     void codePaneShowsTheLastClicksExampleColouredWithItsOutputLinesMarked() {
