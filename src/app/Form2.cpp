@@ -100,41 +100,53 @@ void TForm2::Button1Click(ui::TControl* /*Sender*/) {
 // =============================================================================================
 void TForm2::Button2Click(ui::TControl* /*Sender*/) {
     String elapsed;
+    TGridRows rows;
     try {
-        // The memo's text is only read while the work runs (input waits until it is done).
+        // The memo's text, and the table on the work's thread, are only read while the work runs
+        // (input waits until it is done, and nothing else reads MemTable1 meanwhile).
         const String& json = Memo1->Text();
-        ui::RunBusy([&] { elapsed = json_to_table::LoadTable(json, &MemTable1); });
+        ui::RunBusy([&] {
+            elapsed = json_to_table::LoadTable(json, &MemTable1);
+            rows = GridRows();
+        });
     } catch (...) {
         // Text that is no JSON: the cursor goes to the failing character.
         LocateFaultInMemo(*Memo1);
         throw;
     }
     ui::ShowMessage(elapsed);
-    FillGrid();
+    FillGrid(std::move(rows));
 }
 
-void TForm2::FillGrid() {
+TForm2::TGridRows TForm2::GridRows() {
+    const data::TFields& fields = *MemTable1.Fields();
+    const int32_t fieldCount = fields.Count();
+    TGridRows out;
+    out.Columns = fieldCount + 1;
+    out.Rows = MemTable1.RecordCount();
+    out.Cells.reserve(static_cast<size_t>(out.Rows) * static_cast<size_t>(out.Columns));
+    // Column 0 numbers the rows from 0; column i + 1 holds the field at position i.
+    MemTable1.First();
+    for (int32_t r = 0; r < out.Rows; ++r) {
+        out.Cells.push_back(rtl::IntToStr(r));
+        for (int32_t i = 0; i < fieldCount; ++i) out.Cells.push_back(fields[i]->AsString());
+        MemTable1.Next();
+    }
+    return out;
+}
+
+void TForm2::FillGrid(TGridRows&& Rows) {
     ui::TStringGrid& grid = *StringGrid1;
     const data::TFields& fields = *MemTable1.Fields();
     const int32_t fieldCount = fields.Count();
 
-    // Every row goes first: no cell of an earlier, wider table stays in a row of this one, and
-    // the window redraws the headers below without redrawing the old rows each time.
-    grid.SetRowCount(0);
     // Column i + 1 shows the field at position i, for every field: a wide table gets more columns.
     while (grid.ColumnCount() < fieldCount + 1)
         grid.AddColumn(u"StringColumn" + rtl::IntToStr(grid.ColumnCount() + 1));
     grid.Columns(0)->SetHeader(data::GridRowNumberHeader);
     for (int32_t i = 0; i < fieldCount; ++i) grid.Columns(i + 1)->SetHeader(fields[i]->FieldName());
-
-    MemTable1.First();
-    const int32_t rows = MemTable1.RecordCount();
-    grid.SetRowCount(rows);
-    for (int32_t r = 0; r < rows; ++r) {
-        grid.SetCells(0, r, rtl::IntToStr(r));
-        for (int32_t i = 0; i < fieldCount; ++i) grid.SetCells(i + 1, r, fields[i]->AsString());
-        MemTable1.Next();
-    }
+    // Every row and cell at once: no cell of an earlier, wider table stays in a row of this one.
+    grid.AssignCells(Rows.Rows, Rows.Columns, std::move(Rows.Cells));
     FGridColumnsFilled = fieldCount + 1;
 }
 

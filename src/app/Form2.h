@@ -9,6 +9,7 @@
 #include "ui/Controls.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace app {
 
@@ -53,8 +54,18 @@ public:
     rtl::String GridText() const;
 
 private:
+    // The grid's cells of MemTable1, made where the table is loaded (on the work's thread).
+    struct TGridRows {
+        int32_t Rows = 0;
+        int32_t Columns = 0;
+        std::vector<rtl::String> Cells; // row-major
+    };
+
     void BuildLayout();
-    void FillGrid();
+    // Walks MemTable1 from its first row and leaves it after the last.
+    TGridRows GridRows();
+    // The headers from MemTable1's fields and Rows into the grid.
+    void FillGrid(TGridRows&& Rows);
 
     int32_t FGridColumnsFilled = 0;
 };

@@ -44,10 +44,12 @@ thread_local TSpareBlocks tSpare;
 
 } // namespace
 
-void* TakeSpareBlock(TSpareBlock which, size_t& bytes) noexcept {
+void* TakeSpareBlock(TSpareBlock which, size_t minBytes, size_t maxBytes, size_t& bytes) noexcept {
     bytes = 0;
     if (tSpareGone) return nullptr;
     const auto i = static_cast<size_t>(which);
+    if (tSpare.block[i] == nullptr || tSpare.bytes[i] < minBytes || tSpare.bytes[i] > maxBytes)
+        return nullptr;
     bytes = tSpare.bytes[i];
     tSpare.bytes[i] = 0;
     return std::exchange(tSpare.block[i], nullptr);

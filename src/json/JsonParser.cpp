@@ -157,17 +157,18 @@ public:
     // mapping threshold is mapped afresh, its pages faulted in again, on every parse. Pages never
     // written cost nothing, and Finish gives the slack back. Texts go to the arena when they
     // come; the arrays grow geometrically beyond these sizes.
-    // The block the thread's last document gave back serves when it is at least half that size.
+    // The block the thread's last document gave back (cut to what that document held) serves
+    // when it is a quarter to four times that size: the corpora fill 40% to 60% of the estimate.
     explicit TJSONDocumentBuilder(size_t inputLength) : FDoc(new TJSONDocument()), FInputLength(inputLength) {
         const size_t wanted = inputLength / 8 + 16;
         const uint32_t entries = wanted > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(wanted);
         size_t bytes;
-        void* spare = TakeSpareBlock(TSpareBlock::Entries, bytes);
-        if (bytes / sizeof(TJSONEntry) >= entries / 2 && bytes / sizeof(TJSONEntry) <= UINT32_MAX / 2) {
+        const size_t most = size_t{entries < UINT32_MAX / 8 ? entries * 4 : UINT32_MAX / 2};
+        if (void* spare = TakeSpareBlock(TSpareBlock::Entries, entries / 4 * sizeof(TJSONEntry),
+                                         most * sizeof(TJSONEntry), bytes)) {
             FEntries = static_cast<TJSONEntry*>(spare);
             FCapacity = static_cast<uint32_t>(bytes / sizeof(TJSONEntry));
         } else {
-            std::free(spare);
             GrowEntries(entries);
         }
     }
@@ -281,13 +282,13 @@ private:
     [[gnu::noinline]] void GrowArena(size_t needed) {
         if (FDoc->FArena == nullptr) {
             size_t bytes;
-            void* spare = TakeSpareBlock(TSpareBlock::Arena, bytes);
-            if (bytes >= needed && bytes >= FInputLength / 8) {
+            const size_t least = needed;
+            const size_t most = 4 * (FInputLength > 4096 ? FInputLength : 4096);
+            if (void* spare = TakeSpareBlock(TSpareBlock::Arena, least, most < least ? least : most, bytes)) {
                 FDoc->FArena = static_cast<uint8_t*>(spare);
                 FDoc->FArenaCapacity = bytes;
                 return;
             }
-            std::free(spare);
         }
         size_t capacity = FDoc->FArenaCapacity != 0 ? FDoc->FArenaCapacity * 2 : FInputLength / 4;
         if (capacity < 4096) capacity = 4096;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <stdexcept>
 
 namespace ui {
 
@@ -342,15 +343,8 @@ void TStringColumn::SetWidth(int32_t Value) {
 TStringGrid::~TStringGrid() = default;
 
 TStringColumn* TStringGrid::AddColumn(StringView Name, int32_t Width) {
-    const int32_t oldCount = ColumnCount();
+    // The new column's cells read empty until one is written (see FStride).
     FColumns.push_back(std::unique_ptr<TStringColumn>(new TStringColumn(*this, String(Name), Width)));
-    // Widen every row by one cell.
-    std::vector<String> cells(static_cast<size_t>(FRowCount) * (oldCount + 1));
-    for (int32_t r = 0; r < FRowCount; ++r)
-        for (int32_t c = 0; c < oldCount; ++c)
-            cells[static_cast<size_t>(r) * (oldCount + 1) + c] =
-                std::move(FCells[static_cast<size_t>(r) * oldCount + c]);
-    FCells = std::move(cells);
     Changed();
     return FColumns.back().get();
 }
@@ -362,8 +356,19 @@ TStringColumn* TStringGrid::Columns(int32_t Index) const noexcept {
 
 void TStringGrid::SetRowCount(int32_t Value) {
     FRowCount = std::max(Value, 0);
-    FCells.resize(static_cast<size_t>(FRowCount) * ColumnCount());
+    FCells.resize(static_cast<size_t>(FRowCount) * FStride);
     Changed();
+}
+
+void TStringGrid::SetStride(int32_t Value) {
+    std::vector<String> cells(static_cast<size_t>(FRowCount) * Value);
+    const int32_t kept = std::min(FStride, Value);
+    for (int32_t r = 0; r < FRowCount; ++r)
+        for (int32_t c = 0; c < kept; ++c)
+            cells[static_cast<size_t>(r) * Value + c] =
+                std::move(FCells[static_cast<size_t>(r) * FStride + c]);
+    FCells = std::move(cells);
+    FStride = Value;
 }
 
 void TStringGrid::SetRowHeight(int32_t Value) {
@@ -373,14 +378,25 @@ void TStringGrid::SetRowHeight(int32_t Value) {
 
 const String& TStringGrid::Cells(int32_t Col, int32_t Row) const noexcept {
     static const String empty;
-    if (Col < 0 || Col >= ColumnCount() || Row < 0 || Row >= FRowCount) return empty;
-    return FCells[static_cast<size_t>(Row) * ColumnCount() + Col];
+    if (Col < 0 || Col >= FStride || Row < 0 || Row >= FRowCount) return empty;
+    return FCells[static_cast<size_t>(Row) * FStride + Col];
 }
 
 void TStringGrid::SetCells(int32_t Col, int32_t Row, StringView Value) {
     if (Col < 0 || Col >= ColumnCount() || Row < 0 || Row >= FRowCount) return;
-    FCells[static_cast<size_t>(Row) * ColumnCount() + Col] = String(Value);
+    if (Col >= FStride) SetStride(Col + 1);
+    FCells[static_cast<size_t>(Row) * FStride + Col] = String(Value);
     if (TControlPeer* peer = Peer()) peer->CellChanged(Col, Row);
+}
+
+void TStringGrid::AssignCells(int32_t Rows, int32_t Columns, std::vector<String>&& Cells) {
+    if (Rows < 0 || Columns < 0 || Cells.size() != static_cast<size_t>(Rows) * static_cast<size_t>(Columns))
+        throw std::invalid_argument("TStringGrid::AssignCells: the cells are not Rows * Columns");
+    FCells = std::move(Cells);
+    FRowCount = Rows;
+    FStride = Columns;
+    if (FStride > ColumnCount()) SetStride(ColumnCount());
+    if (TControlPeer* peer = Peer()) peer->CellsReplaced();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,6 +46,8 @@ public:
     virtual void Changed() = 0;
     // One cell of a string grid was written (so a large grid is not shown again whole).
     virtual void CellChanged(int32_t /*Col*/, int32_t /*Row*/) {}
+    // Every row and cell of a string grid was replaced at once.
+    virtual void CellsReplaced() { Changed(); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -481,14 +483,23 @@ public:
     const String& Cells(int32_t Col, int32_t Row) const noexcept;
     // A cell outside the columns and rows is neither kept nor shown.
     void SetCells(int32_t Col, int32_t Row, StringView Value);
+    // Replaces every row and cell at once (the peer hears of it once): Rows rows of Columns cells
+    // each, one row after the other. The columns from Columns on are empty; cells beyond the last
+    // column are neither kept nor shown. Cells must hold Rows * Columns texts
+    // (std::invalid_argument otherwise, the grid unchanged).
+    void AssignCells(int32_t Rows, int32_t Columns, std::vector<String>&& Cells);
 
 private:
     friend class TStringColumn;
     void ColumnChanged() { Changed(); }
+    // Keeps Value cells per row.
+    void SetStride(int32_t Value);
 
     std::vector<std::unique_ptr<TStringColumn>> FColumns;
-    // Row-major, ColumnCount() cells per row.
+    // Row-major, FStride cells per row: the columns from the left that were ever written. The
+    // columns beyond read empty, so a grid wider than its table keeps no empty cells for them.
     std::vector<String> FCells;
+    int32_t FStride = 0;
     int32_t FRowCount = 0;
     int32_t FRowHeight = 22;
 };

@@ -275,4 +275,81 @@ TEST(StringGrid, ColumnsByIndexHeadersRowsAndCells) {
     EXPECT_EQ(grid.Cells(1, 1), u"");
 }
 
+// Every cell of the grid, row by row, each row's cells joined by '|'.
+std::vector<String> AllCells(const TStringGrid& grid) {
+    std::vector<String> rows;
+    for (int32_t r = 0; r < grid.RowCount(); ++r) {
+        String line;
+        for (int32_t c = 0; c < grid.ColumnCount(); ++c) line += (c > 0 ? u"|" : u"") + grid.Cells(c, r);
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+TEST(StringGrid, CellsGivenAtOnceReplaceEveryRowAndCell) {
+    struct Case {
+        const char* what;
+        int32_t rows, columns;
+        std::vector<String> cells;
+        std::vector<String> shown;
+    };
+    const Case cases[] = {
+        {"narrower and shorter: nothing of the earlier table stays", 1, 2, {u"x", u"y"}, {u"x|y||"}},
+        {"as wide as the grid",
+         2,
+         4,
+         {u"1", u"2", u"3", u"4", u"5", u"", u"7", u"8"},
+         {u"1|2|3|4", u"5||7|8"}},
+        {"wider than the grid: the extra cells are dropped",
+         2,
+         5,
+         {u"1", u"2", u"3", u"4", u"no", u"5", u"6", u"7", u"8", u"no"},
+         {u"1|2|3|4", u"5|6|7|8"}},
+        {"no rows", 0, 3, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TStringGrid grid;
+        for (const char16_t* name : {u"A", u"B", u"C", u"D"}) grid.AddColumn(name);
+        grid.SetRowCount(3);
+        for (int32_t r = 0; r < 3; ++r)
+            for (int32_t col = 0; col < 4; ++col) grid.SetCells(col, r, u"old");
+        grid.AssignCells(c.rows, c.columns, std::vector<String>(c.cells));
+        EXPECT_EQ(grid.RowCount(), c.rows);
+        EXPECT_EQ(AllCells(grid), c.shown);
+    }
+}
+
+TEST(StringGrid, CellsGivenAtOnceStayAGridLikeAnyOther) {
+    struct CountingPeer : TControlPeer {
+        int changed = 0, cells = 0, replaced = 0;
+        void Changed() override { ++changed; }
+        void CellChanged(int32_t, int32_t) override { ++cells; }
+        void CellsReplaced() override { ++replaced; }
+    };
+    TStringGrid grid;
+    for (const char16_t* name : {u"A", u"B", u"C"}) grid.AddColumn(name);
+    auto owned = std::make_unique<CountingPeer>();
+    CountingPeer& peer = *owned;
+    grid.SetPeer(std::move(owned));
+    peer.changed = 0;
+
+    grid.AssignCells(2, 1, {u"a", u"b"});
+    EXPECT_EQ(peer.replaced, 1);
+    EXPECT_EQ(peer.changed + peer.cells, 0);
+    // A cell beyond the columns given, a new column, more rows: the cells given stay in place.
+    grid.SetCells(2, 1, u"c");
+    grid.AddColumn(u"D");
+    grid.SetCells(3, 0, u"d");
+    grid.SetRowCount(3);
+    EXPECT_EQ(AllCells(grid), (std::vector<String>{u"a|||d", u"b||c|", u"|||"}));
+    EXPECT_EQ(peer.cells, 2);
+
+    // Cells that are not Rows * Columns are refused, and the grid stays as it was.
+    EXPECT_THROW(grid.AssignCells(2, 2, {u"x", u"y", u"z"}), std::invalid_argument);
+    EXPECT_THROW(grid.AssignCells(-1, 0, {}), std::invalid_argument);
+    EXPECT_EQ(AllCells(grid), (std::vector<String>{u"a|||d", u"b||c|", u"|||"}));
+    EXPECT_EQ(peer.replaced, 1);
+}
+
 } // namespace

@@ -17,7 +17,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -68,6 +69,14 @@ class WindowTest : public QObject {
         QTest::mouseClick(button, Qt::LeftButton);
         closer.stop();
         return shown;
+    }
+
+    // What the grid's view shows of a cell and of a column header.
+    static QString Cell(QTableView* grid, int row, int col) {
+        return grid->model()->index(row, col).data().toString();
+    }
+    static QString Header(QTableView* grid, int col) {
+        return grid->model()->headerData(col, Qt::Horizontal).toString();
     }
 
 private slots:
@@ -257,8 +266,8 @@ private slots:
         QVERIFY(form2->isVisible());
         QCOMPARE(TQtPlatform::FormWidget(*Form2), form2);
 
-        auto* grid = Widget<QTableWidget>("StringGrid1", form2);
-        QCOMPARE(grid->columnCount(), 28);
+        auto* grid = Widget<QTableView>("StringGrid1", form2);
+        QCOMPARE(grid->model()->columnCount(), 28);
         QCOMPARE(grid->columnWidth(1), 136);
         for (const char* name : {"Button1", "Button2"})
             QVERIFY(Widget<QPushButton>(name, form2)->isEnabled());
@@ -266,9 +275,9 @@ private slots:
         Form2->StringGrid1->Columns(0)->SetHeader(u"序号");
         Form2->StringGrid1->SetRowCount(2);
         Form2->StringGrid1->SetCells(1, 1, u"张三");
-        QCOMPARE(grid->rowCount(), 2);
-        QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("序号"));
-        QCOMPARE(grid->item(1, 1)->text(), QString("张三"));
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(Header(grid, 0), QString("序号"));
+        QCOMPARE(Cell(grid, 1, 1), QString("张三"));
     }
 
     // Both buttons of the dataset screen on the sample database: the time in a box, the JSON
@@ -292,28 +301,87 @@ private slots:
         QCOMPARE(memo1->toPlainText(), QString::fromStdU16String(Form2->Memo1->Text()));
 
         QVERIFY(isMilliseconds(ClickAndCloseBoxes(Widget<QPushButton>("Button2", form2))));
-        auto* grid = Widget<QTableWidget>("StringGrid1", form2);
-        QCOMPARE(grid->rowCount(), 24);
-        QCOMPARE(grid->horizontalHeaderItem(0)->text(), QString("序号"));
-        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("ID"));
-        QCOMPARE(grid->horizontalHeaderItem(2)->text(), QString("名称"));
-        QCOMPARE(grid->item(0, 0)->text(), QString("0"));
-        QCOMPARE(grid->item(0, 1)->text(), QString("1"));
-        QCOMPARE(grid->item(0, 2)->text(), QString("办公自动化系统升级"));
-        QCOMPARE(grid->item(23, 1)->text(), QString("24"));
+        auto* grid = Widget<QTableView>("StringGrid1", form2);
+        QCOMPARE(grid->model()->rowCount(), 24);
+        QCOMPARE(Header(grid, 0), QString("序号"));
+        QCOMPARE(Header(grid, 1), QString("ID"));
+        QCOMPARE(Header(grid, 2), QString("名称"));
+        QCOMPARE(Cell(grid, 0, 0), QString("0"));
+        QCOMPARE(Cell(grid, 0, 1), QString("1"));
+        QCOMPARE(Cell(grid, 0, 2), QString("办公自动化系统升级"));
+        QCOMPARE(Cell(grid, 23, 1), QString("24"));
 
         memo1->setPlainText("[{\"IsStru\":1,\"A\":\"S5\"},[\"x\"]]");
         QVERIFY(isMilliseconds(ClickAndCloseBoxes(Widget<QPushButton>("Button2", form2))));
-        QCOMPARE(grid->rowCount(), 1);
-        QCOMPARE(grid->horizontalHeaderItem(1)->text(), QString("A"));
-        QCOMPARE(grid->item(0, 1)->text(), QString("x"));
-        QVERIFY(grid->item(0, 2) == nullptr || grid->item(0, 2)->text().isEmpty());
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(Header(grid, 1), QString("A"));
+        QCOMPARE(Cell(grid, 0, 1), QString("x"));
+        QCOMPARE(Cell(grid, 0, 2), QString());
 
         memo1->setPlainText("{}");
         QCOMPARE(ClickAndCloseBoxes(Widget<QPushButton>("Button2", form2)),
                  QStringList{"error: Invalid class typecast"});
-        QCOMPARE(grid->rowCount(), 1);
-        QCOMPARE(grid->item(0, 1)->text(), QString("x"));
+        QCOMPARE(grid->model()->rowCount(), 1);
+        QCOMPARE(Cell(grid, 0, 1), QString("x"));
+    }
+
+    // The grid's view reads the control's cells as it needs them: after a table given at once,
+    // every cell and header reads back as the control holds it and the view keeps its look; a
+    // second, narrower table leaves no cell of the first. A table given at once resets the view
+    // once, a cell written changes that cell only.
+    void gridShowsCellsGivenAtOnceAsTheControlHoldsThem() {
+        Form2->Show();
+        QWidget* form2 = TQtPlatform::FormWidget(*Form2);
+        QVERIFY(QTest::qWaitForWindowExposed(form2));
+        auto* view = Widget<QTableView>("StringGrid1", form2);
+        QAbstractItemModel* model = view->model();
+        ui::TStringGrid& grid = *Form2->StringGrid1;
+        const auto sameAsTheControl = [&]() -> QString {
+            if (model->rowCount() != grid.RowCount() || model->columnCount() != grid.ColumnCount())
+                return QString("%1 x %2 shown").arg(model->rowCount()).arg(model->columnCount());
+            for (int c = 0; c < grid.ColumnCount(); ++c) {
+                if (FromQString(Header(view, c)) != grid.Columns(c)->Header())
+                    return QString("header %1").arg(c);
+                for (int r = 0; r < grid.RowCount(); ++r)
+                    if (FromQString(Cell(view, r, c)) != grid.Cells(c, r))
+                        return QString("cell %1,%2").arg(r).arg(c);
+            }
+            return {};
+        };
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
+
+        grid.Columns(0)->SetHeader(u"序号");
+        grid.Columns(1)->SetHeader(u"名称");
+        grid.AssignCells(3, 4,
+                         {u"0", u"张三", u"a\tb", u"", u"1", u"李四", u"", u"x", u"2", u"", u"王五", u"y"});
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(sameAsTheControl(), QString());
+        QCOMPARE(Cell(view, 1, 1), QString("李四"));
+        QCOMPARE(Cell(view, 2, 3), QString("y"));
+        QCOMPARE(view->rowHeight(2), 50);
+        QCOMPARE(view->columnWidth(1), 136);
+        QCOMPARE(view->columnWidth(2), 81);
+        QCOMPARE(view->columnWidth(27), ui::TStringGrid::DefaultColumnWidth);
+
+        grid.SetCells(2, 1, u"z");
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes[0][0].toModelIndex(), model->index(1, 2));
+        QCOMPARE(Cell(view, 1, 2), QString("z"));
+
+        grid.AssignCells(2, 2, {u"0", u"赵六", u"1", u"孙七"});
+        QCOMPARE(resets.size(), 2);
+        QCOMPARE(sameAsTheControl(), QString());
+        QCOMPARE(model->rowCount(), 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 2; c < model->columnCount(); ++c) QCOMPARE(Cell(view, r, c), QString());
+        QCOMPARE(Cell(view, 1, 1), QString("孙七"));
+        QCOMPARE(view->columnWidth(1), 136);
+        // A table of the same size is news to the view too.
+        grid.AssignCells(2, 2, {u"0", u"周八", u"1", u"吴九"});
+        QCOMPARE(resets.size(), 3);
+        QCOMPARE(Cell(view, 1, 1), QString("吴九"));
     }
 
     void codePaneShowsTheLastClicksExampleColouredWithItsOutputLinesMarked() {

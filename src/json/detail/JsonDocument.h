@@ -188,9 +188,10 @@ private:
 // For the parser (JsonDocument.cpp): the entry array and the arena of the last document this
 // thread destroyed are kept (up to 64 MiB each) for its next parse, as the node pools keep their
 // slabs: a new block of that size would be mapped afresh and its pages faulted in again. Takes
-// the kept block (nil if there is none) with its size in bytes.
+// the kept block when its size in bytes lies within [minBytes, maxBytes] and sets `bytes`; else
+// nil, and the block stays kept.
 enum class TSpareBlock { Entries, Arena };
-void* TakeSpareBlock(TSpareBlock which, size_t& bytes) noexcept;
+void* TakeSpareBlock(TSpareBlock which, size_t minBytes, size_t maxBytes, size_t& bytes) noexcept;
 
 // For the node classes and the parser (JsonDocument.cpp): the node of the value at entry i
 // (scalars made at once, a non-empty object or array as a container referring to the document,

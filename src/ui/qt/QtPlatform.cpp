@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -29,7 +30,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSyntaxHighlighter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QThread>
@@ -475,44 +476,93 @@ private:
     bool FShowing = false;
 };
 
+// A string grid as Qt's table model: the cells are read from the control as the view asks for
+// them (the visible ones), so a million rows make no item each. The counts are the model's own
+// until the next reset, so the view never sees them change without one.
+class TGridModel : public QAbstractTableModel {
+public:
+    explicit TGridModel(TStringGrid& Grid) : FGrid(Grid) {}
+
+    // Rows or columns came or went, or every cell was replaced.
+    void Reset() {
+        beginResetModel();
+        FRows = FGrid.RowCount();
+        FColumns = FGrid.ColumnCount();
+        endResetModel();
+    }
+    bool CountsChanged() const { return FRows != FGrid.RowCount() || FColumns != FGrid.ColumnCount(); }
+    void CellChanged(int32_t Col, int32_t Row) {
+        const QModelIndex i = index(Row, Col);
+        emit dataChanged(i, i, {Qt::DisplayRole});
+    }
+    void HeadersChanged() {
+        if (FColumns > 0) emit headerDataChanged(Qt::Horizontal, 0, FColumns - 1);
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : FRows; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : FColumns; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        return ToQString(Services().Cells(FGrid, index.column(), index.row()));
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= FColumns)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return ToQString(Services().Columns(FGrid, section)->Header());
+    }
+
+private:
+    TStringGrid& FGrid;
+    int FRows = 0;
+    int FColumns = 0;
+};
+
 class TGridPeer : public TQtPeer {
 public:
-    TGridPeer(TStringGrid& Grid, QWidget* Parent) : TQtPeer(Grid, new QTableWidget(Parent)), FGrid(Grid) {
+    TGridPeer(TStringGrid& Grid, QWidget* Parent)
+        : TQtPeer(Grid, new QTableView(Parent)), FGrid(Grid), FModel(Grid) {
+        table()->setModel(&FModel);
         table()->verticalHeader()->setVisible(false);
         // The grid is filled by code; what the user could type into it would reach no model.
         table()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     }
+    ~TGridPeer() override {
+        // The view goes before its model.
+        delete FWidget;
+        FWidget = nullptr;
+    }
 
-    void CellChanged(int32_t Col, int32_t Row) override { ShowCell(Col, Row); }
+    void CellChanged(int32_t Col, int32_t Row) override {
+        if (FModel.CountsChanged())
+            Changed();
+        else
+            FModel.CellChanged(Col, Row);
+    }
+    void CellsReplaced() override {
+        FModel.Reset();
+        Changed();
+    }
 
 protected:
     void SyncOwn() override {
-        QTableWidget* t = table();
-        t->setColumnCount(FGrid.ColumnCount());
-        t->setRowCount(FGrid.RowCount());
+        QTableView* t = table();
+        if (FModel.CountsChanged())
+            FModel.Reset();
+        else
+            FModel.HeadersChanged();
         t->verticalHeader()->setDefaultSectionSize(FGrid.RowHeight());
-        QStringList headers;
         for (int32_t c = 0; c < FGrid.ColumnCount(); ++c) {
-            headers << ToQString(Services().Columns(FGrid, c)->Header());
-            t->setColumnWidth(c, Services().Columns(FGrid, c)->Width());
+            const int width = Services().Columns(FGrid, c)->Width();
+            if (t->columnWidth(c) != width) t->setColumnWidth(c, width);
         }
-        t->setHorizontalHeaderLabels(headers);
-        for (int32_t r = 0; r < FGrid.RowCount(); ++r)
-            for (int32_t c = 0; c < FGrid.ColumnCount(); ++c) ShowCell(c, r);
     }
 
 private:
-    void ShowCell(int32_t Col, int32_t Row) {
-        const QString text = ToQString(Services().Cells(FGrid, Col, Row));
-        if (QTableWidgetItem* item = table()->item(Row, Col)) {
-            if (item->text() != text) item->setText(text);
-        } else if (!text.isEmpty()) {
-            table()->setItem(Row, Col, new QTableWidgetItem(text));
-        }
-    }
-
-    QTableWidget* table() const { return static_cast<QTableWidget*>(FWidget); }
+    QTableView* table() const { return static_cast<QTableView*>(FWidget); }
     TStringGrid& FGrid;
+    TGridModel FModel;
 };
 
 class TComboPeer : public TQtPeer {
