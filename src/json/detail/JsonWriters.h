@@ -181,9 +181,8 @@ template <TMeasure M, class Unit> inline int64_t NumberTextLength(const Unit* p,
 // slice's worst case, whatever the length of the text.
 inline constexpr size_t kSlice = 4096;
 
-// A buffer of known size: the caller's buffer of ToBytes, or a result made at the exact length of
-// its text. Writes are checked against its end (an overrun raises "Argument out of range" before
-// anything is written past it).
+// A buffer of known size, the caller's buffer of ToBytes. Writes are checked against its end (an
+// overrun raises "Argument out of range" before anything is written past it).
 template <class U> class TFixedOutput {
 public:
     using Unit = U;
