@@ -10,3 +10,4 @@
 #include "json/JsonPath.h"
 #include "json/JsonPathText.h"
 #include "json/JsonValue.h"
+#include "json/JsonWalk.h"

@@ -106,7 +106,9 @@ template <class Next> bool ReadPlainDecimalFrom(size_t n, Next next, PlainDecima
     return d.digits <= 18;
 }
 
-bool ReadPlainDecimal(const TJSONTextBuffer& text, PlainDecimal& d) {
+// Text: the stored text of a number node (TJSONTextBuffer) or of a document's entry
+// (EntryNumberText): the same readers over the same bytes.
+template <class Text> bool ReadPlainDecimal(const Text& text, PlainDecimal& d) {
     const uint8_t* p;
     size_t n;
     if (text.PackedNumber(p, n)) { // straight from the packed codes
@@ -197,6 +199,67 @@ bool ExtendedQuotient(uint64_t mantissa, int fraction, double& value) {
     return false;
 }
 
+template <class Text> double NumberAsDouble(const Text& text) {
+    PlainDecimal d;
+    const bool plain = ReadPlainDecimal(text, d);
+    if (plain && (d.fraction < 0 || d.digits <= 15)) {
+        double v = static_cast<double>(d.mantissa);
+        if (d.fraction > 0) v /= kPowersOfTen[d.fraction];
+        return d.negative ? -v : v;
+    }
+    double v;
+    if (plain && d.fraction > 0 && ExtendedQuotient(d.mantissa, d.fraction, v)) // 16-18 digits
+        return d.negative ? -v : v;
+    if (ReadGrammarDouble(text.View(), v)) return v;
+    return text.WithUnits([](StringView units) { return ScanJsonNumber(units); });
+}
+template <class Text> int32_t NumberAsInt(const Text& text) {
+    PlainDecimal d;
+    if (ReadPlainDecimal(text, d) && d.fraction < 0 && d.digits <= 9)
+        return d.negative ? -static_cast<int32_t>(d.mantissa) : static_cast<int32_t>(d.mantissa);
+    return text.WithUnits([](StringView units) { return rtl::StrToInt(units); });
+}
+template <class Text> int64_t NumberAsInt64(const Text& text) {
+    PlainDecimal d;
+    if (ReadPlainDecimal(text, d) && d.fraction < 0)
+        return d.negative ? -static_cast<int64_t>(d.mantissa) : static_cast<int64_t>(d.mantissa);
+    return text.WithUnits([](StringView units) { return rtl::StrToInt64(units); });
+}
+
+// The text of a Number entry seen as the readers above see a node's text buffer: a packed text
+// read from its codes, any other from its view.
+class EntryNumberText {
+public:
+    EntryNumberText(const detail::TJSONDocument& doc, uint32_t entry) noexcept : FDoc(doc), FEntry(entry) {}
+    bool PackedNumber(const uint8_t*& p, size_t& n) const noexcept {
+        const detail::TJSONEntry& e = FDoc.Entry(FEntry);
+        if (e.Form() != detail::TJSONTextForm::Nibble) return false;
+        p = e.Raw + 2;
+        n = e.InlineLength();
+        return true;
+    }
+    TJSONTextView View() const noexcept { return FDoc.Text(FEntry); }
+    template <class F> decltype(auto) WithUnits(F&& f) const {
+        const TJSONTextView view = View();
+        constexpr size_t kLocalUnits = 64;
+        char16_t local[kLocalUnits];
+        String owned;
+        const StringView units = view.Visit([&](const auto* p, size_t n) -> StringView {
+            if (n > kLocalUnits) {
+                owned.assign(p, p + n);
+                return owned;
+            }
+            for (size_t i = 0; i < n; ++i) local[i] = static_cast<char16_t>(p[i]);
+            return StringView(local, n);
+        });
+        return f(units);
+    }
+
+private:
+    const detail::TJSONDocument& FDoc;
+    uint32_t FEntry;
+};
+
 } // namespace
 
 // The readers take the common plain texts straight from the stored bytes, and any other text
@@ -206,33 +269,23 @@ bool ExtendedQuotient(uint64_t mantissa, int fraction, double& value) {
 // to nearest, as the general reader does; so does the quotient of two doubles that hold their
 // integers exactly (at most 15 digits over a power of ten up to 10^22), and, for 16 to 18 digits
 // with a point, the extended quotient where it vouches for its rounding (ExtendedQuotient). Other
-// texts of the JSON grammar go to the exact conversion directly (ReadGrammarDouble).
-double TJSONNumber::AsDouble() const {
-    PlainDecimal d;
-    const bool plain = ReadPlainDecimal(FStrBuffer, d);
-    if (plain && (d.fraction < 0 || d.digits <= 15)) {
-        double v = static_cast<double>(d.mantissa);
-        if (d.fraction > 0) v /= kPowersOfTen[d.fraction];
-        return d.negative ? -v : v;
-    }
-    double v;
-    if (plain && d.fraction > 0 && ExtendedQuotient(d.mantissa, d.fraction, v)) // 16-18 digits
-        return d.negative ? -v : v;
-    if (ReadGrammarDouble(FStrBuffer.View(), v)) return v;
-    return FStrBuffer.WithUnits([](StringView text) { return ScanJsonNumber(text); });
+// texts of the JSON grammar go to the exact conversion directly (ReadGrammarDouble). A document's
+// Number entry is read by the same code (detail::EntryAsDouble and its kin, for WalkJSON).
+double TJSONNumber::AsDouble() const { return NumberAsDouble(FStrBuffer); }
+int32_t TJSONNumber::AsInt() const { return NumberAsInt(FStrBuffer); }
+int64_t TJSONNumber::AsInt64() const { return NumberAsInt64(FStrBuffer); }
+
+namespace detail {
+double EntryAsDouble(const TJSONDocument& doc, uint32_t entry) {
+    return NumberAsDouble(EntryNumberText(doc, entry));
 }
-int32_t TJSONNumber::AsInt() const {
-    PlainDecimal d;
-    if (ReadPlainDecimal(FStrBuffer, d) && d.fraction < 0 && d.digits <= 9)
-        return d.negative ? -static_cast<int32_t>(d.mantissa) : static_cast<int32_t>(d.mantissa);
-    return FStrBuffer.WithUnits([](StringView text) { return rtl::StrToInt(text); });
+int32_t EntryAsInt(const TJSONDocument& doc, uint32_t entry) {
+    return NumberAsInt(EntryNumberText(doc, entry));
 }
-int64_t TJSONNumber::AsInt64() const {
-    PlainDecimal d;
-    if (ReadPlainDecimal(FStrBuffer, d) && d.fraction < 0)
-        return d.negative ? -static_cast<int64_t>(d.mantissa) : static_cast<int64_t>(d.mantissa);
-    return FStrBuffer.WithUnits([](StringView text) { return rtl::StrToInt64(text); });
+int64_t EntryAsInt64(const TJSONDocument& doc, uint32_t entry) {
+    return NumberAsInt64(EntryNumberText(doc, entry));
 }
+} // namespace detail
 
 String TJSONNumber::Value() const {
     return FStrBuffer.WithUnits([](StringView text) {

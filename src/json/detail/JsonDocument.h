@@ -206,4 +206,10 @@ TJSONValue* CloneLazy(const TJSONValue* container);
 // reference. Safe under concurrent const readers of the node.
 TJSONDocumentRef PinLazyDocument(const TJSONValue* node, uint32_t& entry);
 
+// For WalkJSON (JsonValue.cpp): a Number entry read as TJSONNumber::AsDouble, AsInt and AsInt64
+// read a node holding its text, by the same code.
+double EntryAsDouble(const TJSONDocument& doc, uint32_t entry);
+int32_t EntryAsInt(const TJSONDocument& doc, uint32_t entry);
+int64_t EntryAsInt64(const TJSONDocument& doc, uint32_t entry);
+
 } // namespace json::detail
