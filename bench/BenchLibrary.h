@@ -55,6 +55,9 @@ public:
     // As Walk, reading numbers as numbers and texts as views where the library offers typed
     // reads besides its generic one (ours: AsInt64/AsDouble and TextView instead of Value()).
     virtual void WalkTyped(WalkTally& tally) const { Walk(tally); }
+    // As WalkTyped, over the library's node tree (ours: each node's own typed reads, the nodes
+    // made by the first walk; WalkTyped reads through WalkJSON, which makes no node).
+    virtual void WalkTypedNodes(WalkTally& tally) const { WalkTyped(tally); }
 };
 
 // The libraries. `fullPrecision` selects RapidJSON's kParseFullPrecisionFlag.

@@ -3,8 +3,8 @@
 //
 // Usage: json-bench [--data DIR] [--corpus FILE]... [--budget SECONDS] [--no-growth]
 //   DIR defaults to $JP_BENCH_DATA, else to bench/data of the source tree.
-// For profilers: json-bench --loop parse|write|tostring|walk|typedwalk primer|nlohmann|rapidjson|simdjson
-// FILE N
+// For profilers: json-bench --loop parse|write|tostring|walk|typedwalk|typednodewalk
+// primer|nlohmann|rapidjson|simdjson FILE N
 //   runs one operation of one library N times and nothing else.
 //
 // How it measures (the machine is shared and noisy, so only ratios within one run mean much):
@@ -216,19 +216,21 @@ int LoopChild(const std::string& op, const std::string& key, const std::string& 
         if (parseOnly) {
             if (!lib->Parse(input)) throw std::runtime_error(lib->Name() + " rejects the input");
             lib->DropTree();
-        } else if (op == "walk" || op == "typedwalk") {
+        } else if (op == "walk" || op == "typedwalk" || op == "typednodewalk") {
             WalkTally t;
             if (op == "walk")
                 lib->Walk(t);
-            else
+            else if (op == "typedwalk")
                 lib->WalkTyped(t);
+            else
+                lib->WalkTypedNodes(t);
             sink += static_cast<double>(t.textUnits) + t.numberSum;
         } else if (op == "write" || op == "tostring") {
             sink += static_cast<double>(lib->Write(op == "write" ? 0 : lib->WriterCount() - 1));
             lib->DropOutput();
         } else {
             throw std::runtime_error("unknown operation " + op +
-                                     " (parse, write, tostring, walk, typedwalk)");
+                                     " (parse, write, tostring, walk, typedwalk, typednodewalk)");
         }
     }
     gSink = sink;
@@ -294,7 +296,8 @@ struct CorpusResult {
     double toString = 0;  // ours
     double write[4] = {}; // peers' writers (index 0 unused)
     double walk[4] = {};
-    double walkTyped = 0; // ours, with typed reads
+    double walkTyped = 0;      // ours, with typed reads through WalkJSON (no node made)
+    double walkTypedNodes = 0; // ours, with the nodes' typed reads (nodes made by the first walk)
     std::optional<MemoryFigure> memory[4];
     size_t outputBytes[5] = {}; // ours ToJSON, ToString, peers
     std::vector<std::string> notes;
@@ -382,10 +385,17 @@ CorpusResult RunCorpus(const std::string& dir, const std::string& name, const Se
         r.notes.push_back("document: " + std::to_string(w.objects) + " objects, " + std::to_string(w.arrays) +
                           " arrays, " + std::to_string(w.members) + " members, " + std::to_string(w.scalars) +
                           " scalars");
-        WalkTally typed;
-        libs[0]->WalkTyped(typed);
-        if (!typed.SameShape(w))
-            r.notes.push_back("WARNING: the typed walk sees another document than the generic one");
+        // WalkJSON on a tree of its own, which no node walk has made: what a program that reads
+        // every value once after the parse sees.
+        auto unwalked = MakePrimer();
+        if (!unwalked->Parse(input)) throw std::runtime_error("json-primer rejects " + name);
+        WalkTally typed, typedNodes;
+        unwalked->WalkTyped(typed);
+        libs[0]->WalkTypedNodes(typedNodes);
+        if (!typed.SameShape(w) || !typedNodes.SameShape(w))
+            r.notes.push_back("WARNING: a typed walk sees another document than the generic one");
+        if (typed.numberSum != typedNodes.numberSum || typed.textUnits != typedNodes.textUnits)
+            r.notes.push_back("WARNING: WalkJSON reads other values than the nodes' typed reads");
         // RapidJSON reads the numbers with default flags (not always the closest double): the sums
         // agree to about 15 digits.
         r.notes.push_back("typed walk: sum of the numbers " + std::to_string(typed.numberSum) +
@@ -402,16 +412,25 @@ CorpusResult RunCorpus(const std::string& dir, const std::string& name, const Se
                              nullptr});
         }
         BenchLibrary* ours = libs[0].get();
+        BenchLibrary* fresh = unwalked.get();
         tasks.push_back({"typed walk", nullptr,
+                         [fresh] {
+                             WalkTally t;
+                             fresh->WalkTyped(t);
+                             gSink = gSink + t.numberSum + static_cast<double>(t.textUnits);
+                         },
+                         nullptr});
+        tasks.push_back({"typed walk over nodes", nullptr,
                          [ours] {
                              WalkTally t;
-                             ours->WalkTyped(t);
+                             ours->WalkTypedNodes(t);
                              gSink = gSink + t.numberSum + static_cast<double>(t.textUnits);
                          },
                          nullptr});
         const auto t = Measure(tasks, s, s.minRounds, s.budget);
         for (int i = 0; i < 4; ++i) r.walk[i] = t[static_cast<size_t>(i)].seconds;
         r.walkTyped = t[4].seconds;
+        r.walkTypedNodes = t[5].seconds;
     }
     for (auto& l : libs) l->DropTree();
 
@@ -436,7 +455,10 @@ void PrintCorpus(const CorpusResult& r) {
     row("write: ToJSON vs compact writers, MB/s", r.toJson, r.write);
     row("write: ToString vs compact writers, MB/s", r.toString, r.write);
     row("walk, MB/s", r.walk[0], r.walk);
-    row("walk with typed reads (ours: AsInt64/AsDouble, TextView), MB/s", r.walkTyped, r.walk);
+    row("walk with typed reads (ours: WalkJSON, no node made; AsInt64/AsDouble, TextView), MB/s", r.walkTyped,
+        r.walk);
+    row("walk with typed reads over nodes (ours: each node's AsInt64/AsDouble, TextView), MB/s",
+        r.walkTypedNodes, r.walk);
     std::printf("| tree memory, KiB (ratio: ours/peer bytes) |");
     for (int i = 0; i < 4; ++i) std::printf(" %s |", r.memory[i] ? Kib(r.memory[i]->bytes).c_str() : "n/a");
     for (int i = 1; i < 4; ++i) {
@@ -664,7 +686,7 @@ void RunGrowth(const std::string& dir, const Settings& s) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: json-bench [--data DIR] [--corpus FILE]... [--budget SECONDS] [--no-growth]\n"
-                 "       json-bench --loop parse|write|tostring|walk|typedwalk "
+                 "       json-bench --loop parse|write|tostring|walk|typedwalk|typednodewalk "
                  "primer|nlohmann|rapidjson|simdjson FILE N\n");
     return 2;
 }

@@ -1,6 +1,7 @@
 // This project's library behind the benchmark interface, through its public API only.
 #include "BenchLibrary.h"
 #include "json/JsonValue.h"
+#include "json/JsonWalk.h"
 #include "json/detail/JsonNodePool.h"
 
 #include <climits>
@@ -87,6 +88,36 @@ void WalkTypedValue(const TJSONValue* v, WalkTally& t) {
     }
 }
 
+// The same reads through WalkJSON: containers still held by the parsed document are read from
+// its entries, and no node is made.
+struct TypedVisitor {
+    WalkTally& t;
+    void BeginObject(int32_t) { ++t.objects; }
+    void EndObject() {}
+    void BeginArray(int32_t) { ++t.arrays; }
+    void EndArray() {}
+    void Name(const json::TJSONTextView& name) {
+        ++t.members;
+        t.textUnits += name.size();
+    }
+    void Scalar(const json::TJSONScalar& s) {
+        ++t.scalars;
+        switch (s.Kind()) {
+        case TJSONKind::Number:
+            if (IsInt64Text(s.TextView()))
+                t.numberSum += static_cast<double>(s.AsInt64());
+            else
+                t.numberSum += s.AsDouble();
+            break;
+        case TJSONKind::PlainString: t.textUnits += s.TextView().size(); break;
+        case TJSONKind::Bool:
+        case TJSONKind::True:
+        case TJSONKind::False: t.numberSum += s.AsBoolean() ? 1 : 0; break;
+        default: break; // null
+        }
+    }
+};
+
 class Primer final : public BenchLibrary {
 public:
     std::string Name() const override { return "json-primer"; }
@@ -108,7 +139,11 @@ public:
     void DropOutput() override { rtl::String().swap(out_); }
 
     void Walk(WalkTally& tally) const override { WalkValue(tree_.get(), tally); }
-    void WalkTyped(WalkTally& tally) const override { WalkTypedValue(tree_.get(), tally); }
+    void WalkTyped(WalkTally& tally) const override {
+        TypedVisitor v{tally};
+        json::WalkJSON(*tree_, v);
+    }
+    void WalkTypedNodes(WalkTally& tally) const override { WalkTypedValue(tree_.get(), tally); }
 
 private:
     std::unique_ptr<TJSONValue> tree_;

@@ -13,18 +13,6 @@ namespace json::detail {
 
 namespace {
 
-// Each byte of a packed number text as its two characters, low half first.
-struct NibblePairTable {
-    char pair[256][2];
-    constexpr NibblePairTable() : pair() {
-        for (int b = 0; b < 256; ++b) {
-            pair[b][0] = kNibbleChars[b & 15];
-            pair[b][1] = kNibbleChars[b >> 4];
-        }
-    }
-};
-constexpr NibblePairTable kNibblePair;
-
 #if defined(__SSE2__)
 // The 14 text bytes of an entry in lanes 0-13 (the entry is 16 bytes and aligned: one load).
 inline __m128i EntryText(const TJSONEntry& e) {

@@ -106,20 +106,51 @@ template <class Next> bool ReadPlainDecimalFrom(size_t n, Next next, PlainDecima
     return d.digits <= 18;
 }
 
+// As ReadPlainDecimalFrom, for the codes of a packed text one a byte: two digits at a time, which
+// halves the chain of multiplications a long number waits on.
+inline size_t ReadPackedDigits(const uint8_t* codes, size_t i, size_t n, uint64_t& mantissa) {
+    while (i + 1 < n && codes[i] < 10 && codes[i + 1] < 10) {
+        mantissa = mantissa * 100 + codes[i] * 10u + codes[i + 1];
+        i += 2;
+    }
+    if (i < n && codes[i] < 10) mantissa = mantissa * 10 + codes[i++];
+    return i;
+}
+
+inline bool ReadPackedDecimal(const uint8_t* codes, size_t n, PlainDecimal& d) {
+    size_t i = 0;
+    if (n > 0 && codes[0] == TJSONTextBuffer::kPackedMinus) d.negative = true, i = 1;
+    if (n == i || n - i > 19) return false; // as ReadPlainDecimalFrom
+    uint64_t mantissa = 0;
+    const size_t start = i;
+    i = ReadPackedDigits(codes, i, n, mantissa);
+    const int integerDigits = static_cast<int>(i - start);
+    if (integerDigits == 0) return false;
+    if (i < n) {
+        if (codes[i] != TJSONTextBuffer::kPackedPoint) return false;
+        const size_t fraction = ++i;
+        i = ReadPackedDigits(codes, i, n, mantissa);
+        if (i != n || i == fraction) return false;
+        d.fraction = static_cast<int>(i - fraction);
+    }
+    d.mantissa = mantissa;
+    d.digits = integerDigits + (d.fraction > 0 ? d.fraction : 0);
+    return d.digits <= 18;
+}
+
 // Text: the stored text of a number node (TJSONTextBuffer) or of a document's entry
 // (EntryNumberText): the same readers over the same bytes.
 template <class Text> bool ReadPlainDecimal(const Text& text, PlainDecimal& d) {
     const uint8_t* p;
     size_t n;
-    if (text.PackedNumber(p, n)) { // straight from the packed codes
-        size_t k = 0;
-        return ReadPlainDecimalFrom(
-            n,
-            [p, &k]() -> unsigned {
-                const unsigned b = p[k / 2];
-                return (k++ & 1) ? b >> 4 : b & 15;
-            },
-            d);
+    if (text.PackedNumber(p, n)) { // straight from the packed codes, split a byte at a time
+        uint8_t codes[32];
+        if (n > sizeof codes) return false; // more than 18 digits
+        for (size_t k = 0; k < n; k += 2) {
+            codes[k] = p[k / 2] & 15;
+            codes[k + 1] = p[k / 2] >> 4;
+        }
+        return ReadPackedDecimal(codes, n, d);
     }
     const TJSONTextView view = text.View();
     if (view.IsWide()) return false;

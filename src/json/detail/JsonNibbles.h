@@ -80,11 +80,21 @@ inline void PackNumberNibbles(const uint8_t* p, size_t n, const uint8_t* readabl
 }
 
 // Unpacks n characters packed two a byte into out; returns n.
-inline size_t UnpackNumberNibbles(const uint8_t* packed, size_t n, uint8_t* out) noexcept {
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t b = packed[i / 2];
-        out[i] = static_cast<uint8_t>(kNibbleChars[(i & 1) ? (b >> 4) : (b & 15)]);
+// Each byte of a packed number text as its two characters, low half first.
+struct NibblePairTable {
+    char pair[256][2];
+    constexpr NibblePairTable() : pair() {
+        for (int b = 0; b < 256; ++b) {
+            pair[b][0] = kNibbleChars[b & 15];
+            pair[b][1] = kNibbleChars[b >> 4];
+        }
     }
+};
+inline constexpr NibblePairTable kNibblePair;
+
+inline size_t UnpackNumberNibbles(const uint8_t* packed, size_t n, uint8_t* out) noexcept {
+    for (size_t k = 0; k + 1 < n; k += 2) std::memcpy(out + k, kNibblePair.pair[packed[k / 2]], 2);
+    if (n & 1) out[n - 1] = static_cast<uint8_t>(kNibbleChars[packed[n / 2] & 15]);
     return n;
 }
 
