@@ -9,16 +9,6 @@ namespace json {
 
 namespace {
 
-TJSONKind EntryKind(const detail::TJSONEntry& e) noexcept {
-    switch (e.Kind()) {
-    case detail::TJSONEntryKind::String: return TJSONKind::PlainString;
-    case detail::TJSONEntryKind::Number: return TJSONKind::Number;
-    case detail::TJSONEntryKind::True: return e.IsBoolClass() ? TJSONKind::Bool : TJSONKind::True;
-    case detail::TJSONEntryKind::False: return e.IsBoolClass() ? TJSONKind::Bool : TJSONKind::False;
-    default: return TJSONKind::Null; // a walk hands no container as a scalar
-    }
-}
-
 const char16_t* ClassNameOf(TJSONKind kind) noexcept {
     switch (kind) {
     case TJSONKind::PlainString: return u"TJSONString";
@@ -31,9 +21,6 @@ const char16_t* ClassNameOf(TJSONKind kind) noexcept {
 }
 
 } // namespace
-
-TJSONScalar::TJSONScalar(const detail::TJSONDocument& doc, uint32_t entry) noexcept
-    : FDoc(&doc), FEntry(entry), FKind(EntryKind(doc.Entry(entry))) {}
 
 void TJSONScalar::RaiseNotA(const char16_t* type) const {
     throw EJSONException(rtl::Format(SCannotConvertJSONValueToType, {ClassNameOf(FKind), type}));
@@ -66,11 +53,6 @@ bool TJSONScalar::AsBoolean() const {
                                 : FDoc->Kind(FEntry) == detail::TJSONEntryKind::True;
     default: RaiseNotA(u"Boolean");
     }
-}
-
-TJSONTextView TJSONScalar::TextView() const noexcept {
-    if (FKind != TJSONKind::PlainString && FKind != TJSONKind::Number) return TJSONTextView();
-    return FNode != nullptr ? static_cast<const TJSONString*>(FNode)->TextView() : FDoc->Text(FEntry);
 }
 
 } // namespace json

@@ -30,13 +30,26 @@ public:
     bool AsBoolean() const;
     // A string or number: its stored text without a copy (TJSONString::TextView); empty for the
     // other kinds. Valid as long as the scalar.
-    TJSONTextView TextView() const noexcept;
+    TJSONTextView TextView() const noexcept {
+        if (FKind != TJSONKind::PlainString && FKind != TJSONKind::Number) return TJSONTextView();
+        return FNode != nullptr ? static_cast<const TJSONString*>(FNode)->TextView() : FDoc->Text(FEntry);
+    }
 
     // For the walk: a scalar node, or the scalar entry of a document.
     explicit TJSONScalar(const TJSONValue& node) noexcept : FNode(&node), FKind(node.Kind()) {}
-    TJSONScalar(const detail::TJSONDocument& doc, uint32_t entry) noexcept;
+    TJSONScalar(const detail::TJSONDocument& doc, uint32_t entry) noexcept
+        : FDoc(&doc), FEntry(entry), FKind(EntryKind(doc.Entry(entry))) {}
 
 private:
+    static TJSONKind EntryKind(const detail::TJSONEntry& e) noexcept {
+        switch (e.Kind()) {
+        case detail::TJSONEntryKind::String: return TJSONKind::PlainString;
+        case detail::TJSONEntryKind::Number: return TJSONKind::Number;
+        case detail::TJSONEntryKind::True: return e.IsBoolClass() ? TJSONKind::Bool : TJSONKind::True;
+        case detail::TJSONEntryKind::False: return e.IsBoolClass() ? TJSONKind::Bool : TJSONKind::False;
+        default: return TJSONKind::Null; // a walk hands no container as a scalar
+        }
+    }
     [[noreturn]] void RaiseNotA(const char16_t* type) const;
 
     const TJSONValue* FNode = nullptr;

@@ -18,20 +18,33 @@ using namespace json;
 
 namespace {
 
+// The units of a text as raw bytes, two a unit.
 std::string Units(const TJSONTextView& t) {
-    std::string out;
-    for (size_t i = 0; i < t.size(); ++i) out += std::to_string(static_cast<unsigned>(t[i])) + ' ';
+    std::string out(t.size() * 2, '\0');
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char16_t u = t[i];
+        out[2 * i] = static_cast<char>(u & 0xFF);
+        out[2 * i + 1] = static_cast<char>(u >> 8);
+    }
     return out;
 }
+
+// A number text with a point or an exponent: its integer reads raise on both sides, which the
+// table of edge values checks; on the corpora only the reads that give a value are compared
+// (an exception per number is slow under the sanitizers).
+bool HasFraction(const TJSONTextView& t) {
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i] == u'.' || t[i] == u'e' || t[i] == u'E') return true;
+    return false;
+}
+bool gEveryRead = true;
 
 // The value read, bit for bit, or "raises".
 template <class T> std::string Outcome(const std::function<T()>& read) {
     try {
         const T v = read();
-        unsigned char bytes[sizeof v];
-        std::memcpy(bytes, &v, sizeof v);
-        std::string out;
-        for (unsigned char b : bytes) out += std::to_string(b) + '.';
+        std::string out(sizeof v, '\0');
+        std::memcpy(out.data(), &v, sizeof v); // bit for bit: -0 is not 0
         return out;
     } catch (const std::exception&) {
         return "raises";
@@ -42,8 +55,9 @@ template <class T> std::string Outcome(const std::function<T()>& read) {
 std::string ScalarLine(TJSONKind kind, const TJSONTextView& text, const std::function<double()>& d,
                        const std::function<int64_t()>& i64, const std::function<int32_t()>& i32,
                        const std::function<bool()>& b) {
+    const bool integerReads = gEveryRead || kind != TJSONKind::Number || !HasFraction(text);
     return "scalar " + std::to_string(static_cast<int>(kind)) + " [" + Units(text) + "] " + Outcome(d) + ' ' +
-           Outcome(i64) + ' ' + Outcome(i32) + ' ' + Outcome(b);
+           (integerReads ? Outcome(i64) + ' ' + Outcome(i32) : std::string("-")) + ' ' + Outcome(b);
 }
 
 struct Recorder {
@@ -208,6 +222,7 @@ TEST(Walk, EdgeValuesAsTheNodesReadThem) {
 }
 
 TEST(Walk, CorporaAsTheNodesReadThem) {
+    gEveryRead = false;
     for (const char* name : {"canada.json", "citm_catalog.json", "twitter.json"}) {
         const TBytes data = Corpus(name);
         ASSERT_FALSE(data.empty()) << name;
@@ -215,6 +230,7 @@ TEST(Walk, CorporaAsTheNodesReadThem) {
             std::unique_ptr<TJSONValue>(TJSONObject::ParseJSONValue(data, 0, true)).get()));
         ExpectWalksAsNodes([&] { return TJSONObject::ParseJSONValue(data, 0, true); }, name);
     }
+    gEveryRead = true;
 }
 
 // A subtree taken from a parsed tree into a tree built by hand: held by its document inside nodes.
@@ -235,14 +251,21 @@ TEST(Walk, BuiltTreeHoldingAParsedSubtree) {
 // Walks of one tree while other threads make its nodes by reading it: every walk sees the whole
 // document, and (under ThreadSanitizer) no walk reads a document being freed.
 TEST(Walk, WhileOtherThreadsMakeTheNodes) {
-    const TBytes data = Corpus("citm_catalog.json");
-    ASSERT_FALSE(data.empty());
+    std::string text = "{\"items\":[";
+    for (int i = 0; i < 400; ++i) {
+        if (i != 0) text += ',';
+        text += "{\"n\":" + std::to_string(i) + ",\"x\":-" + std::to_string(i) +
+                ".25,\"name\":\"item \\u00e9 " + std::to_string(i) +
+                "\",\"tags\":[\"a\",[true,null],{\"k\":[]}]}";
+    }
+    text += "]}";
+    const TBytes data(text.begin(), text.end());
     std::vector<std::string> expected;
     {
         std::unique_ptr<TJSONValue> reference(TJSONObject::ParseJSONValue(data, 0, true));
         RecordNodes(reference.get(), expected);
     }
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 10; ++round) {
         std::unique_ptr<TJSONValue> shared(TJSONObject::ParseJSONValue(data, 0, true));
         std::vector<std::vector<std::string>> seen(4);
         std::vector<std::thread> threads;
