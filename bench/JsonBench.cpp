@@ -557,9 +557,10 @@ void PrintTargets(const std::vector<CorpusResult>& results, const NumberArrayMem
     std::printf(
         "Where a target above is missed: a parse writes a compact document (16-byte entries and an "
         "arena, no node per value), whose memory is about RapidJSON's; the nodes of a container are made "
-        "on its first access, so the typed walk over the whole tree pays for making them once and then "
-        "reads the node tree: profiles put much of its time on the first load of each node, and on canada "
-        "the exact conversion of each number, kept as text, where RapidJSON reads a stored double. The "
+        "on its first access; the typed walk reads through WalkJSON, which makes no node and reads the "
+        "entries, and is bound by reading texts kept as they were parsed: on canada the exact conversion "
+        "of each number, kept as text, where RapidJSON reads a stored double, and on citm and twitter "
+        "the view of each text and the scan of each number's text for the integer or double read. The "
         "reads themselves no longer allocate (typed reads convert the stored bytes; texts are read "
         "through a view). ToJSON and ToString of a parsed document are written from its entries, making "
         "no node; their growth is memory speed (one copy's text and entries stay in the caches) and the "
