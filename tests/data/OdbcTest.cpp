@@ -121,6 +121,20 @@ TEST_F(Odbc, UniDirectionalQueryStreamsTheBytesOfTheHeldQuery) {
     // The column that a late value turns to text is text from the first row on.
     EXPECT_EQ(Write(sqlite, u"select n from late", true, false).Text,
               R"([{"IsStru":1,"n":"M"},["1"],["2"],["x"]])");
+
+    // A stream left after its first row lets go of its statement: the connection goes on.
+    for (const rtl::String& database : {sqlite, access}) {
+        Open(database, database == sqlite ? u"select * from late" : u"select * from Products");
+        const auto held = Query1.RecordCount();
+        Query1.Close();
+        Query1.SetUniDirectional(true);
+        Query1.Open();
+        Query1.Next();
+        Query1.Close();
+        Query1.SetUniDirectional(false);
+        Query1.Open();
+        EXPECT_EQ(Query1.RecordCount(), held);
+    }
 }
 
 // An error while the rows are read is the error the held query reports, and the rows read before
