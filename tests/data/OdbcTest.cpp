@@ -99,7 +99,9 @@ TEST_F(Odbc, UniDirectionalQueryStreamsTheBytesOfTheHeldQuery) {
            "INSERT INTO t (n, d, c, r, v, m, bl) VALUES"
            " (1, '2024-01-02', 1.5, 1, 'abc', '西安 \"\\/'||char(1), x'00ff7f'),"
            " (NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
-           " (3, '0001-01-01', 0.25, -2.5e-300, 'Zü', '😀', x'');"
+           " (3, '0001-01-01', 0.25, -2.5e-300, 'Zü', '😀', x''),"
+           // Values read in many pieces, a character split between two.
+           " (4, NULL, NULL, NULL, NULL, replace(hex(zeroblob(50000)), '0', 'ü'), zeroblob(70000) || x'01');"
            "CREATE TABLE late (n INTEGER, d DATE, s TEXT);"
            "INSERT INTO late VALUES (1, '2024-01-02', 'a'), (2, '2024-02-03', 'b'), ('x', '2024-13-45', 'c');"
            "CREATE TABLE empty (n INTEGER, s TEXT);");
@@ -118,6 +120,13 @@ TEST_F(Odbc, UniDirectionalQueryStreamsTheBytesOfTheHeldQuery) {
             EXPECT_NE(held.Text, "");
             EXPECT_EQ(Write(database, sql, true, objects).Text, held.Text) << rtl::Utf8Encode(sql) << objects;
         }
+    // A long text arrives whole, read in pieces.
+    std::string longRow = "[\"";
+    for (int i = 0; i < 100000; ++i) longRow += "\\u00FC";
+    longRow += "\"]]";
+    const std::string longText = Write(sqlite, u"select m from t where n = 4", true, false).Text;
+    EXPECT_TRUE(longText == R"([{"IsStru":1,"m":"M"},)" + longRow);
+
     // The column that a late value turns to text is text from the first row on.
     EXPECT_EQ(Write(sqlite, u"select n from late", true, false).Text,
               R"([{"IsStru":1,"n":"M"},["1"],["2"],["x"]])");

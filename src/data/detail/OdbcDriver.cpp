@@ -193,9 +193,11 @@ void ReadCell(const THandle& stmt, SQLUSMALLINT column, bool binary, std::vector
     cell.Kind = TCellKind::Null;
     cell.Bytes.clear();
     const SQLSMALLINT cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
-    const SQLLEN room = static_cast<SQLLEN>(buffer.size());
-    const SQLLEN piece = binary ? room : room - 1; // a text piece ends in a terminating zero
-    for (;;) {
+    // The first piece is small: a driver may fill the rest of the room it is given with zeros
+    // (strncpy), which for a buffer of 64 KiB cost most of the time of reading a short value.
+    SQLLEN room = std::min<SQLLEN>(static_cast<SQLLEN>(buffer.size()), 256);
+    for (;; room = static_cast<SQLLEN>(buffer.size())) {
+        const SQLLEN piece = binary ? room : room - 1; // a text piece ends in a terminating zero
         SQLLEN indicator = 0;
         const SQLRETURN rc = SQLGetData(stmt.Get(), column, cType, buffer.data(), room, &indicator);
         if (rc == SQL_NO_DATA) break;
