@@ -533,20 +533,16 @@ void PrintTargets(const std::vector<CorpusResult>& results, const NumberArrayMem
     // What was tried for the targets of the tree's memory, ToJSON and the typed walk, and why it
     // stopped there (docs/architecture.md, "Memory and speed", has the measurements).
     std::printf(
-        "Where a target above is missed: the tree is one heap node per value (a number 24-32 bytes, a "
-        "member 88), so its memory and every walk over it (ToJSON, the typed walk) are bound by the "
-        "nodes: profiles put much of ToJSON's time and most of the typed walk's on the first load of each "
-        "node, "
-        "and on canada the exact conversion of each number, kept as text, where RapidJSON reads a stored "
-        "double. The reads themselves no longer allocate (typed reads convert the stored bytes; texts are "
-        "read through a view). The node pool now cuts a new document's blocks in address order, which "
-        "took parse growth from 1.6-1.9x to about 1.0-1.2x. ToJSON's growth is the page faults of its "
-        "UTF-16 result, which above 32 MiB glibc maps afresh on every call. The compact document (values "
-        "of 8-16 bytes, containers made on first access), which these targets need, was not built in this "
-        "round; 32-byte scanning chosen at run time was, and moved none of the three corpora beyond the "
-        "noise of a run. Parse: canada's time goes mostly to its numbers, kept as text; "
-        "twitter's is spread over the grammar, the strings and their storage, with no single scan to "
-        "widen.\n\n");
+        "Where a target above is missed: a parse writes a compact document (16-byte entries and an "
+        "arena, no node per value), whose memory is about RapidJSON's; the nodes of a container are made "
+        "on its first access, so a walk over the whole tree (ToJSON, the typed walk) pays for making "
+        "them once and then reads the node tree: profiles put much of its time on the first load of each "
+        "node, and on canada the exact conversion of each number, kept as text, where RapidJSON reads a "
+        "stored double. The reads themselves no longer allocate (typed reads convert the stored bytes; "
+        "texts are read through a view). ToJSON's growth is the page faults of its UTF-16 result, which "
+        "above 32 MiB glibc maps afresh on every call. 32-byte scanning chosen at run time moved none of "
+        "the three corpora beyond the noise of a run. Parse: canada's time goes mostly to its numbers, "
+        "kept as text (packed, not converted); twitter's is spread over the grammar and the strings.\n\n");
 
     // The earlier goals, kept for comparison with older recordings.
     std::printf("Earlier goals: ");

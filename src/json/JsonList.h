@@ -88,6 +88,21 @@ public:
         FCapacity = capacity;
     }
 
+    // Storage for exactly n entries in a list that holds none and no block yet (a list whose
+    // final size is known is allocated once).
+    void ReserveExact(uint32_t n) {
+        if (n <= kInline) return;
+        if (n > 0x10000000u) throw std::bad_alloc();
+        FHeap = static_cast<T*>(detail::AllocateNode(n * sizeof(T)));
+        FCapacity = n;
+    }
+
+    // An empty list without a block keeps one pointer for its owner in its inline room (a lazy
+    // container keeps its document there, see detail/JsonDocument.h). Adding entries or taking
+    // over another list's overwrites it; nothing else reads it.
+    void* Parked() const noexcept { return FInline[0]; }
+    void Park(void* p) noexcept { FInline[0] = static_cast<T>(p); }
+
     // Takes over the entries of another list, which is left empty.
     void TakeFrom(TJSONList& other) noexcept {
         if (&other == this) return;

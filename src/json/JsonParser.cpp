@@ -13,13 +13,18 @@
 #include "json/JsonMessages.h"
 #include "json/detail/ByteScan.h"
 #include "json/detail/JsonAccess.h"
+#include "json/detail/JsonBytes.h"
+#include "json/detail/JsonDocument.h"
 #include "rtl/Format.h"
 #include "rtl/Utf8.h"
 
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace json {
 
@@ -139,6 +144,171 @@ uint8_t TJSONByteReader::ConsumeByte() {
         ++FOffset;
     return b;
 }
+
+// =============================================================================================
+// The document builder: the entries of a parse, appended in document order
+// =============================================================================================
+namespace detail {
+
+class TJSONDocumentBuilder {
+public:
+    // Room for the entries of most inputs of this length (the corpora hold one entry per 13 to 20
+    // bytes), so that the array rarely grows: growing copies it, and a block above the allocator's
+    // mapping threshold is mapped afresh, its pages faulted in again, on every parse. Pages never
+    // written cost nothing, and Finish gives the slack back. Texts go to the arena when they
+    // come; the arrays grow geometrically beyond these sizes.
+    // The block the thread's last document gave back (cut to what that document held) serves
+    // when it is a quarter to four times that size: the corpora fill 40% to 60% of the estimate.
+    explicit TJSONDocumentBuilder(size_t inputLength) : FDoc(new TJSONDocument()), FInputLength(inputLength) {
+        const size_t wanted = inputLength / 8 + 16;
+        const uint32_t entries = wanted > UINT32_MAX / 2 ? UINT32_MAX / 2 : static_cast<uint32_t>(wanted);
+        size_t bytes;
+        const size_t most = size_t{entries < UINT32_MAX / 8 ? entries * 4 : UINT32_MAX / 2};
+        if (void* spare = TakeSpareBlock(TSpareBlock::Entries, entries / 4 * sizeof(TJSONEntry),
+                                         most * sizeof(TJSONEntry), bytes)) {
+            FEntries = static_cast<TJSONEntry*>(spare);
+            FCapacity = static_cast<uint32_t>(bytes / sizeof(TJSONEntry));
+        } else {
+            GrowEntries(entries);
+        }
+    }
+    ~TJSONDocumentBuilder() {
+        if (FDoc != nullptr) FDoc->FEntries = FEntries, FDoc->FCapacity = FCapacity; // freed with it
+        delete FDoc;
+    }
+    TJSONDocumentBuilder(const TJSONDocumentBuilder&) = delete;
+    TJSONDocumentBuilder& operator=(const TJSONDocumentBuilder&) = delete;
+
+    // Appends an entry of the kind (and flags) in byte 0; its index.
+    uint32_t Push(uint8_t kindByte) {
+        if (FSize == FCapacity) [[unlikely]]
+            GrowEntries(FCapacity * 2);
+        FEntries[FSize].Raw[0] = kindByte;
+        return FSize++;
+    }
+    // A container's count and end, once its last descendant is appended.
+    void Close(uint32_t at, uint32_t count) noexcept {
+        TJSONEntry& e = FEntries[at];
+        e.Store32(4, count);
+        e.Store32(8, FSize);
+    }
+    // The text of entry `at`, one byte a unit; a number's text is packed when that keeps it
+    // inline. The bytes up to readableEnd may be read.
+    void Text8(uint32_t at, const uint8_t* p, size_t n, const uint8_t* readableEnd, bool number) {
+        TJSONEntry& e = FEntries[at];
+        if (n <= TJSONEntry::kInline8Max) {
+            e.Raw[1] = static_cast<uint8_t>(static_cast<uint8_t>(TJSONTextForm::Inline8) | (n << 3));
+            CopyShortBytes(e.Raw + 2, p, n);
+        } else if (number && n <= TJSONEntry::kNibbleMax) {
+            e.Raw[1] = static_cast<uint8_t>(static_cast<uint8_t>(TJSONTextForm::Nibble) | (n << 3));
+            PackNumberNibbles(p, n, readableEnd, e.Raw + 2);
+        } else {
+            uint8_t* w = ArenaText(at, TJSONTextForm::Arena8, n, 1);
+            std::memcpy(w, p, n);
+        }
+    }
+    // The text of entry `at` from UTF-16 units, kept one byte a unit when every unit allows.
+    void Text16(uint32_t at, const char16_t* p, size_t n) {
+        char16_t any = 0;
+        for (size_t i = 0; i < n; ++i) any |= p[i];
+        TJSONEntry& e = FEntries[at];
+        if (any < 0x100) {
+            uint8_t* w;
+            if (n <= TJSONEntry::kInline8Max) {
+                e.Raw[1] = static_cast<uint8_t>(static_cast<uint8_t>(TJSONTextForm::Inline8) | (n << 3));
+                w = e.Raw + 2;
+            } else {
+                w = ArenaText(at, TJSONTextForm::Arena8, n, 1);
+            }
+            for (size_t i = 0; i < n; ++i) w[i] = static_cast<uint8_t>(p[i]);
+        } else if (n <= TJSONEntry::kInline16Max) {
+            e.Raw[1] = static_cast<uint8_t>(static_cast<uint8_t>(TJSONTextForm::Inline16) | (n << 3));
+            std::memcpy(e.Raw + 2, p, n * 2);
+        } else {
+            std::memcpy(ArenaText(at, TJSONTextForm::Arena16, n, 2), p, n * 2);
+        }
+    }
+
+    // The finished document, its arrays cut to what they hold.
+    TJSONDocumentRef Finish() noexcept {
+        TJSONDocument* doc = std::exchange(FDoc, nullptr);
+        doc->FEntries = std::exchange(FEntries, nullptr);
+        doc->FSize = FSize;
+        doc->FCapacity = FCapacity;
+        if (doc->FSize < doc->FCapacity) {
+            if (void* p = std::realloc(doc->FEntries, doc->FSize * sizeof(TJSONEntry))) {
+                doc->FEntries = static_cast<TJSONEntry*>(p);
+                doc->FCapacity = doc->FSize;
+            }
+        }
+        if (doc->FArenaSize < doc->FArenaCapacity) {
+            if (doc->FArenaSize == 0) {
+                std::free(doc->FArena);
+                doc->FArena = nullptr;
+                doc->FArenaCapacity = 0;
+            } else if (void* p = std::realloc(doc->FArena, doc->FArenaSize)) {
+                doc->FArena = static_cast<uint8_t*>(p);
+                doc->FArenaCapacity = doc->FArenaSize;
+            }
+        }
+        return TJSONDocumentRef(doc);
+    }
+
+private:
+    [[gnu::noinline]] void GrowEntries(uint32_t capacity) {
+        if (capacity < 16) capacity = 16;
+        void* p = std::realloc(FEntries, size_t{capacity} * sizeof(TJSONEntry));
+        if (p == nullptr) throw std::bad_alloc();
+        FEntries = static_cast<TJSONEntry*>(p);
+        FCapacity = capacity;
+    }
+
+    // Room for n units of `unit` bytes in the arena for the text of entry `at`, which now refers
+    // to it.
+    uint8_t* ArenaText(uint32_t at, TJSONTextForm form, size_t n, size_t unit) {
+        size_t offset = FDoc->FArenaSize;
+        offset += offset & (unit - 1); // two-byte units at an even offset
+        const size_t bytes = n * unit;
+        if (FDoc->FArenaCapacity - offset < bytes || offset > FDoc->FArenaCapacity) GrowArena(offset + bytes);
+        TJSONEntry& e = FEntries[at];
+        e.Raw[1] = static_cast<uint8_t>(form);
+        e.Store32(4, static_cast<uint32_t>(n));
+        const uint64_t offset64 = offset;
+        std::memcpy(e.Raw + 8, &offset64, sizeof offset64);
+        FDoc->FArenaSize = offset + bytes;
+        return FDoc->FArena + offset;
+    }
+
+    [[gnu::noinline]] void GrowArena(size_t needed) {
+        if (FDoc->FArena == nullptr) {
+            size_t bytes;
+            const size_t least = needed;
+            const size_t most = 4 * (FInputLength > 4096 ? FInputLength : 4096);
+            if (void* spare = TakeSpareBlock(TSpareBlock::Arena, least, most < least ? least : most, bytes)) {
+                FDoc->FArena = static_cast<uint8_t*>(spare);
+                FDoc->FArenaCapacity = bytes;
+                return;
+            }
+        }
+        size_t capacity = FDoc->FArenaCapacity != 0 ? FDoc->FArenaCapacity * 2 : FInputLength / 4;
+        if (capacity < 4096) capacity = 4096;
+        if (capacity < needed) capacity = needed;
+        void* p = std::realloc(FDoc->FArena, capacity);
+        if (p == nullptr) throw std::bad_alloc();
+        FDoc->FArena = static_cast<uint8_t*>(p);
+        FDoc->FArenaCapacity = capacity;
+    }
+
+    // The entry array is the builder's while it is written (kept in the builder, not behind the
+    // document's pointer, so the hot appends load it directly) and the document's from Finish.
+    TJSONDocument* FDoc;
+    TJSONEntry* FEntries = nullptr;
+    uint32_t FSize = 0;
+    uint32_t FCapacity = 0;
+    size_t FInputLength;
+};
+
+} // namespace detail
 
 // =============================================================================================
 // The grammar
@@ -282,6 +452,108 @@ template <class Node> Node* Attach(TJSONAncestor* parent, Node* child) {
     return guard.release();
 }
 
+// Removes, when a read of an object fails, a last member it added that lacks a name or value.
+class IncompleteMemberGuard {
+public:
+    explicit IncompleteMemberGuard(TJSONObject* object)
+        : FMembers(TJsonAccess::Members(object)), FFirst(FMembers.Count()) {}
+    ~IncompleteMemberGuard() {
+        if (FCompleted || FMembers.Count() <= FFirst) return;
+        TJSONPair* last = FMembers[FMembers.Count() - 1];
+        if (last->JsonString() == nullptr || last->JsonValue() == nullptr) {
+            FMembers.Delete(FMembers.Count() - 1);
+            delete last;
+        }
+    }
+    void Completed() { FCompleted = true; }
+
+private:
+    TJSONPairList& FMembers;
+    int32_t FFirst;
+    bool FCompleted = false;
+};
+
+// The grammar below is written once and builds through one of two builders: the nodes of
+// TJSONObject::Parse, attached as they are made (so a failed read leaves the partial tree that
+// method documents), or the compact document of ParseJSONValue, appended in document order (a
+// failed read leaves nothing). A builder gives the grammar the places values go (Parent), the
+// containers being read, and the text of a string to fill.
+struct NodeBuilder {
+    using Parent = TJSONAncestor*;
+    using Object = TJSONObject*;
+    using Array = TJSONArray*;
+    using MemberGuard = IncompleteMemberGuard;
+
+    TJSONTextBuffer& String(Parent parent) {
+        return TJsonAccess::Text(Attach(parent, TJsonAccess::NewEmptyString()));
+    }
+    void Number(Parent parent, const uint8_t* p, size_t n, const uint8_t* readableEnd) {
+        auto* number = Attach(parent, new TJSONNumber());
+        TJsonAccess::Text(number).Assign8Within(p, n, readableEnd, true);
+    }
+    void Literal(Parent parent, TJSONKind kind, bool useBool) {
+        switch (kind) {
+        case TJSONKind::True:
+            Attach<TJSONValue>(parent, useBool ? new TJSONBool(true) : new TJSONTrue());
+            break;
+        case TJSONKind::False:
+            Attach<TJSONValue>(parent, useBool ? new TJSONBool(false) : new TJSONFalse());
+            break;
+        default: Attach(parent, new TJSONNull()); break;
+        }
+    }
+    Object BeginObject(Parent parent) { return Attach(parent, new TJSONObject()); }
+    Parent BeginMember(Object object) { return Attach(object, new TJSONPair()); }
+    void EndObject(Object object, uint32_t) { TJsonAccess::Members(object).ShrinkToFit(); }
+    Array BeginArray(Parent parent) { return Attach(parent, new TJSONArray()); }
+    static Parent ElementParent(Array array) { return array; }
+    void EndArray(Array array, uint32_t) { TJsonAccess::Elements(array).ShrinkToFit(); }
+};
+
+// The text of a string entry being read, filled as a node's text buffer is.
+struct TapeText {
+    detail::TJSONDocumentBuilder& doc;
+    uint32_t at;
+    void Assign8Within(const uint8_t* p, size_t n, const uint8_t* readableEnd) {
+        doc.Text8(at, p, n, readableEnd, false);
+    }
+    void Assign(StringView s) { doc.Text16(at, s.data(), s.size()); }
+};
+
+struct TapeBuilder {
+    struct Parent {};
+    using Object = uint32_t;
+    using Array = uint32_t;
+    struct MemberGuard {
+        explicit MemberGuard(Object) noexcept {}
+        void Completed() noexcept {}
+    };
+
+    explicit TapeBuilder(size_t inputLength) : doc(inputLength) {}
+
+    static uint8_t KindByte(detail::TJSONEntryKind kind) { return static_cast<uint8_t>(kind); }
+    TapeText String(Parent) { return TapeText{doc, doc.Push(KindByte(detail::TJSONEntryKind::String))}; }
+    void Number(Parent, const uint8_t* p, size_t n, const uint8_t* readableEnd) {
+        doc.Text8(doc.Push(KindByte(detail::TJSONEntryKind::Number)), p, n, readableEnd, true);
+    }
+    void Literal(Parent, TJSONKind kind, bool useBool) {
+        const uint8_t boolClass = useBool ? detail::TJSONEntry::kBoolClass : 0;
+        switch (kind) {
+        case TJSONKind::True: doc.Push(KindByte(detail::TJSONEntryKind::True) | boolClass); break;
+        case TJSONKind::False: doc.Push(KindByte(detail::TJSONEntryKind::False) | boolClass); break;
+        default: doc.Push(KindByte(detail::TJSONEntryKind::Null)); break;
+        }
+    }
+    Object BeginObject(Parent) { return doc.Push(KindByte(detail::TJSONEntryKind::Object)); }
+    Parent BeginMember(Object) { return {}; }
+    void EndObject(Object object, uint32_t count) { doc.Close(object, count); }
+    Array BeginArray(Parent) { return doc.Push(KindByte(detail::TJSONEntryKind::Array)); }
+    static Parent ElementParent(Array) { return {}; }
+    void EndArray(Array array, uint32_t count) { doc.Close(array, count); }
+
+    detail::TJSONDocumentBuilder doc;
+};
+
 inline void SkipJsonWhitespace(Cursor& c) {
     // Most often the next byte is punctuation or a value's first character: nothing to do.
     if (c.pos < c.end && c.data[c.pos] > 0x20 && c.data[c.pos] < 0x80) return;
@@ -291,7 +563,7 @@ inline void SkipJsonWhitespace(Cursor& c) {
         c.Translate();
 }
 
-int32_t ReadJsonValue(Cursor& c, TJSONAncestor* parent, int depth);
+template <class B> int32_t ReadJsonValue(Cursor& c, B& out, typename B::Parent parent, int depth);
 
 // ---------------------------------------------------------------------------------------------
 // Strings
@@ -347,11 +619,9 @@ void ReadNonAsciiRun(Cursor& c, TextScratch& text) {
 // the read of the string: unless the read completes, its destructor stores what was read so far
 // as the string's text (at a syntax error, and when malformed UTF-8 or lack of memory raises), so
 // that the member a failed TJSONObject::Parse leaves holds the characters before the fault.
-class DecodedText {
+template <class Text> class DecodedText {
 public:
-    DecodedText(TextScratch& scratch, TJSONTextBuffer& text) : FScratch(scratch), FText(text) {
-        FScratch.Clear();
-    }
+    DecodedText(TextScratch& scratch, Text& text) : FScratch(scratch), FText(text) { FScratch.Clear(); }
     ~DecodedText() {
         if (FComplete) return;
         try {
@@ -373,21 +643,21 @@ public:
 
 private:
     TextScratch& FScratch;
-    TJSONTextBuffer& FText;
+    Text& FText;
     bool FComplete = false;
 };
 
 // Reads the rest of a string whose plain characters run from c.pos to `stop`, which holds a
 // backslash or (in UTF-8 mode) a non-ASCII character, or is the end of the input. Returns the read
 // result. Kept out of the common path, whose code stays small.
-[[gnu::noinline]] int32_t ReadStringText(Cursor& c, TJSONTextBuffer& text, int32_t stop) {
+template <class Text> [[gnu::noinline]] int32_t ReadStringText(Cursor& c, Text& text, int32_t stop) {
     if (stop >= c.end) {
         // Unterminated, a syntax error; the plain characters read are the text.
         text.Assign8Within(c.data + c.pos, static_cast<size_t>(stop - c.pos), c.readableEnd);
         c.pos = stop;
         return c.Failure();
     }
-    DecodedText decoded(c.scratch, text);
+    DecodedText<Text> decoded(c.scratch, text);
     for (;;) {
         decoded.Units().AppendWidened(c.data + c.pos, static_cast<size_t>(stop - c.pos));
         c.pos = stop;
@@ -406,19 +676,19 @@ private:
     }
 }
 
-int32_t ReadJsonString(Cursor& c, TJSONAncestor* parent) {
+template <class B> int32_t ReadJsonString(Cursor& c, B& out, typename B::Parent parent) {
     if (c.Peek() != '"') return c.Failure();
     ++c.pos;
     if (c.Empty()) return c.Failure();
-    auto* s = Attach(parent, TJsonAccess::NewEmptyString());
+    auto&& text = out.String(parent);
     // The common case: plain characters up to the closing quotation mark, copied at once.
     const int32_t stop = detail::SkipStringRun(c.data, c.pos, c.end, c.utf8);
     if (stop < c.end && c.data[stop] == '"') [[likely]] {
-        TJsonAccess::Text(s).Assign8Within(c.data + c.pos, static_cast<size_t>(stop - c.pos), c.readableEnd);
+        text.Assign8Within(c.data + c.pos, static_cast<size_t>(stop - c.pos), c.readableEnd);
         c.pos = stop + 1;
         return c.pos;
     }
-    return ReadStringText(c, TJsonAccess::Text(s), stop);
+    return ReadStringText(c, text, stop);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -476,11 +746,9 @@ inline TNumberScan ScanNumber(const uint8_t* data, int32_t p, int32_t end) {
     return how == TNumberEnd::Complete ? c.Success() : c.Failure();
 }
 
-int32_t ReadJsonNumber(Cursor& c, TJSONAncestor* parent) {
-    auto* number = Attach(parent, new TJSONNumber());
+template <class B> int32_t ReadJsonNumber(Cursor& c, B& out, typename B::Parent parent) {
     const TNumberScan scan = ScanNumber(c.data, c.pos, c.end);
-    TJsonAccess::Text(number).Assign8Within(c.data + c.pos, static_cast<size_t>(scan.end - c.pos),
-                                            c.readableEnd, true);
+    out.Number(parent, c.data + c.pos, static_cast<size_t>(scan.end - c.pos), c.readableEnd);
     c.pos = scan.end;
     if (scan.how == TNumberEnd::Complete && (c.pos >= c.end || c.data[c.pos] < 0x80)) [[likely]]
         return c.pos;
@@ -503,14 +771,14 @@ bool ReadLiteral(Cursor& c, const char* rest, int32_t restLength) {
     return true;
 }
 
-int32_t ReadJsonObject(TJSONObject* target, Cursor& c, int depth);
-int32_t ReadJsonArray(Cursor& c, TJSONAncestor* parent, int depth);
+template <class B> int32_t ReadJsonObject(B& out, typename B::Object target, Cursor& c, int depth);
+template <class B> int32_t ReadJsonArray(Cursor& c, B& out, typename B::Parent parent, int depth);
 
-int32_t ReadJsonValue(Cursor& c, TJSONAncestor* parent, int depth) {
+template <class B> int32_t ReadJsonValue(Cursor& c, B& out, typename B::Parent parent, int depth) {
     const int32_t start = c.pos;
     if (c.Empty()) return -start;
     switch (c.Peek()) {
-    case '"': return ReadJsonString(c, parent);
+    case '"': return ReadJsonString(c, out, parent);
     case '-':
     case '0':
     case '1':
@@ -521,29 +789,40 @@ int32_t ReadJsonValue(Cursor& c, TJSONAncestor* parent, int depth) {
     case '6':
     case '7':
     case '8':
-    case '9': return ReadJsonNumber(c, parent);
+    case '9': return ReadJsonNumber(c, out, parent);
     case '[':
         if (depth >= kMaxJsonDepth) return -start;
-        return ReadJsonArray(c, parent, depth + 1);
+        return ReadJsonArray(c, out, parent, depth + 1);
     case '{': {
         if (depth >= kMaxJsonDepth) return -start;
-        auto* object = Attach(parent, new TJSONObject());
-        return ReadJsonObject(object, c, depth + 1);
+        const auto object = out.BeginObject(parent);
+        return ReadJsonObject(out, object, c, depth + 1);
     }
     case 't':
         if (!ReadLiteral(c, "rue", 3)) return -start;
-        Attach<TJSONValue>(parent, c.useBool ? new TJSONBool(true) : new TJSONTrue());
+        out.Literal(parent, TJSONKind::True, c.useBool);
         return c.pos;
     case 'f':
         if (!ReadLiteral(c, "alse", 4)) return -start;
-        Attach<TJSONValue>(parent, c.useBool ? new TJSONBool(false) : new TJSONFalse());
+        out.Literal(parent, TJSONKind::False, c.useBool);
         return c.pos;
     case 'n':
         if (!ReadLiteral(c, "ull", 3)) return -start;
-        Attach(parent, new TJSONNull());
+        out.Literal(parent, TJSONKind::Null, c.useBool);
         return c.pos;
     default: return -start;
     }
+}
+
+// ReadJsonValue, with the commonest values of containers (strings and numbers) read without the
+// call through it: the same steps, as a plain byte at c.pos reads the same through Peek.
+template <class B> inline int32_t ReadJsonChild(Cursor& c, B& out, typename B::Parent parent, int depth) {
+    if (!c.pending && c.pos < c.end) {
+        const uint8_t b = c.data[c.pos];
+        if (b == '"') return ReadJsonString(c, out, parent);
+        if (b == '-' || IsDigit(b)) return ReadJsonNumber(c, out, parent);
+    }
+    return ReadJsonValue(c, out, parent, depth);
 }
 
 // Consumes a closing bracket and the whitespace after it; the read result of the container.
@@ -553,51 +832,33 @@ inline int32_t CloseContainer(Cursor& c) {
     return c.Success();
 }
 
-int32_t ReadJsonMember(Cursor& c, TJSONObject* object, int depth) {
-    auto* pair = Attach(object, new TJSONPair());
-    const int32_t r = ReadJsonString(c, pair);
+template <class B> int32_t ReadJsonMember(Cursor& c, B& out, typename B::Object object, int depth) {
+    const auto pair = out.BeginMember(object);
+    const int32_t r = ReadJsonString(c, out, pair);
     if (r <= 0) return r;
     SkipJsonWhitespace(c);
     if (c.Empty() || c.Peek() != ':') return c.Failure();
     ++c.pos;
     SkipJsonWhitespace(c);
-    return ReadJsonValue(c, pair, depth);
+    return ReadJsonChild(c, out, pair, depth);
 }
 
-// Removes, when a read of an object fails, a last member it added that lacks a name or value.
-class IncompleteMemberGuard {
-public:
-    explicit IncompleteMemberGuard(TJSONObject* object)
-        : FMembers(TJsonAccess::Members(object)), FFirst(FMembers.Count()) {}
-    ~IncompleteMemberGuard() {
-        if (FCompleted || FMembers.Count() <= FFirst) return;
-        TJSONPair* last = FMembers[FMembers.Count() - 1];
-        if (last->JsonString() == nullptr || last->JsonValue() == nullptr) {
-            FMembers.Delete(FMembers.Count() - 1);
-            delete last;
-        }
-    }
-    void Completed() { FCompleted = true; }
-
-private:
-    TJSONPairList& FMembers;
-    int32_t FFirst;
-    bool FCompleted = false;
-};
-
-int32_t ReadJsonObject(TJSONObject* target, Cursor& c, int depth) {
+template <class B> int32_t ReadJsonObject(B& out, typename B::Object target, Cursor& c, int depth) {
     SkipJsonWhitespace(c);
     if (c.Empty() || c.Peek() != '{') return c.Failure();
     ++c.pos;
     SkipJsonWhitespace(c);
     if (c.Empty()) return c.Failure();
     if (c.Peek() == '}') {
+        out.EndObject(target, 0);
         return CloseContainer(c);
     }
-    IncompleteMemberGuard guard(target);
+    typename B::MemberGuard guard(target);
+    uint32_t count = 0;
     for (;;) {
-        const int32_t r = ReadJsonMember(c, target, depth);
+        const int32_t r = ReadJsonMember(c, out, target, depth);
         if (r <= 0) return r;
+        ++count;
         SkipJsonWhitespace(c);
         if (c.Empty()) return c.Failure();
         const uint8_t b = c.Peek();
@@ -607,7 +868,7 @@ int32_t ReadJsonObject(TJSONObject* target, Cursor& c, int depth) {
             if (c.Empty() || c.Peek() == '}') return c.Failure(); // no comma before the brace
         } else if (b == '}') {
             guard.Completed();
-            TJsonAccess::Members(target).ShrinkToFit();
+            out.EndObject(target, count);
             return CloseContainer(c);
         } else {
             return c.Failure();
@@ -615,26 +876,29 @@ int32_t ReadJsonObject(TJSONObject* target, Cursor& c, int depth) {
     }
 }
 
-int32_t ReadJsonArray(Cursor& c, TJSONAncestor* parent, int depth) {
+template <class B> int32_t ReadJsonArray(Cursor& c, B& out, typename B::Parent parent, int depth) {
     SkipJsonWhitespace(c);
     if (c.Empty() || c.Peek() != '[') return c.Failure();
     ++c.pos;
-    auto* array = Attach(parent, new TJSONArray());
+    const auto array = out.BeginArray(parent);
     SkipJsonWhitespace(c);
     if (!c.Empty() && c.Peek() == ']') {
+        out.EndArray(array, 0);
         return CloseContainer(c);
     }
+    uint32_t count = 0;
     for (;;) {
         SkipJsonWhitespace(c);
-        const int32_t r = ReadJsonValue(c, array, depth);
+        const int32_t r = ReadJsonChild(c, out, B::ElementParent(array), depth);
         if (r <= 0) return r;
+        ++count;
         SkipJsonWhitespace(c);
         if (c.Empty()) return c.Failure();
         const uint8_t b = c.Peek();
         if (b == ',') {
             ++c.pos;
         } else if (b == ']') {
-            TJsonAccess::Elements(array).ShrinkToFit();
+            out.EndArray(array, count);
             return CloseContainer(c);
         } else {
             return c.Failure();
@@ -651,14 +915,15 @@ void SkipByteOrderMark(Cursor& c) {
 TJSONValue* ParseRoot(const uint8_t* data, size_t size, int32_t offset, int32_t end, bool utf8,
                       bool useBool) {
     if (offset < 0 || end < offset || static_cast<size_t>(end) > size) return nullptr;
-    TJSONArray holder; // destroyed on every path, with whatever partial tree it still holds
     Cursor c{data, size, offset, end, utf8, useBool};
     if (utf8) SkipByteOrderMark(c);
     SkipJsonWhitespace(c);
-    if (ReadJsonValue(c, &holder, 0) <= 0) return nullptr;
+    TapeBuilder b(c.pos < end ? static_cast<size_t>(end - c.pos) : 0); // freed on every path giving nil
+    if (ReadJsonValue(c, b, {}, 0) <= 0) return nullptr;
     SkipJsonWhitespace(c);
     if (!c.Empty()) return nullptr;
-    return TJsonAccess::TakeFirst(&holder);
+    detail::TJSONDocumentRef doc = b.doc.Finish();
+    return detail::MakeValueNode(*doc, 0);
 }
 
 // The end index of the whole of Data; -1, which reads nothing, for Data beyond 32-bit offsets.
@@ -709,7 +974,8 @@ int32_t TJSONObject::Parse(const TBytes& Data, int32_t Pos, int32_t Count, bool 
     if (Data.empty() || Pos < 0 || Count <= Pos || static_cast<size_t>(Count) > Data.size()) return -1;
     Cursor c{Data.data(), Data.size(), Pos, Count, true, UseBool_};
     SkipByteOrderMark(c);
-    return ReadJsonObject(this, c, 1);
+    NodeBuilder b;
+    return ReadJsonObject(b, this, c, 1);
 }
 
 int32_t TJSONObject::Parse(const TBytes& Data, int32_t Pos, bool UseBool_) {

@@ -2,66 +2,25 @@
 #include "json/JsonTextBuffer.h"
 
 #include "json/detail/ByteScan.h"
+#include "json/detail/JsonNibbles.h"
 #include "json/detail/JsonNodePool.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace json {
 
 namespace {
 
-// Number-text alphabet of the half-byte storage; 15 marks "not in the alphabet". The codes are
-// chosen so that they can be computed: a character below '@' has its low four bits as its code
-// (digits 0-9, '+' 11, '-' 13, '.' 14), 'e' is 10 and 'E' 12.
-constexpr uint8_t kNoNibble = 15;
-constexpr char kNibbleChars[16] = {'0', '1', '2', '3', '4', '5', '6', '7',
-                                   '8', '9', 'e', '+', 'E', '-', '.', 0};
-
-struct NibbleTable {
-    uint8_t code[256];
-    constexpr NibbleTable() : code() {
-        for (auto& c : code) c = kNoNibble;
-        for (uint8_t i = 0; i < 15; ++i) code[static_cast<uint8_t>(kNibbleChars[i])] = i;
-    }
-};
-constexpr NibbleTable kNibbleCode;
+using detail::kNibbleChars;
+using detail::kNibbleCode;
+using detail::kNoNibble;
 static_assert(kNibbleChars[TJSONTextBuffer::kPackedMinus] == '-' &&
               kNibbleChars[TJSONTextBuffer::kPackedPoint] == '.');
-
 #if defined(__SSE2__)
-// Half-byte codes of 16 characters of the alphabet (for others the code means nothing).
-inline __m128i NibbleCodes(__m128i v) {
-    const __m128i low = _mm_and_si128(v, _mm_set1_epi8(0x0F));
-    const __m128i letter = _mm_cmpgt_epi8(v, _mm_set1_epi8(0x3F));
-    const __m128i isLowerE = _mm_cmpeq_epi8(v, _mm_set1_epi8('e'));
-    const __m128i letterCode = _mm_add_epi8(_mm_set1_epi8(12), _mm_add_epi8(isLowerE, isLowerE)); // 10 or 12
-    return _mm_or_si128(_mm_andnot_si128(letter, low), _mm_and_si128(letter, letterCode));
-}
-
-// Two codes a 16-bit lane: low | high << 4.
-inline __m128i PairCodes(__m128i code) {
-    return _mm_or_si128(_mm_and_si128(code, _mm_set1_epi16(0x00FF)),
-                        _mm_slli_epi16(_mm_srli_epi16(code, 8), 4));
-}
-
-// Packs the n (14 to 26) characters at p two a byte; 32 bytes from p may be read. Unless the
-// caller knows them to be a number text, false when one of the n is outside the alphabet.
-inline bool PackNibbles32(const uint8_t* p, size_t n, bool check, uint64_t& low, uint64_t& high) {
-    const __m128i a = detail::Load16(p);
-    const __m128i b = detail::Load16(p + 16);
-    if (check) {
-        const uint32_t valid = detail::NumberTextBits(a) | (detail::NumberTextBits(b) << 16);
-        const uint32_t needed = (1u << n) - 1;
-        if ((valid & needed) != needed) return false;
-    }
-    // Characters past n are packed too; they are never read back, and Append overwrites them.
-    const __m128i packed = _mm_packus_epi16(PairCodes(NibbleCodes(a)), PairCodes(NibbleCodes(b)));
-    low = static_cast<uint64_t>(_mm_cvtsi128_si64(packed));
-    high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(packed, 8)));
-    return true;
-}
+using detail::PackNibbles32;
 #endif
 
 // Packs n (at most 26) characters two a byte into out (13 bytes); false when one of them is
@@ -117,12 +76,7 @@ uint8_t* TJSONTextBuffer::NewHeap(uint8_t mode, size_t capacity, size_t length) 
 }
 
 size_t TJSONTextBuffer::UnpackNibbles(uint8_t* out) const noexcept {
-    const size_t n = InlineLength();
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t b = FBytes[1 + i / 2];
-        out[i] = static_cast<uint8_t>(kNibbleChars[(i & 1) ? (b >> 4) : (b & 15)]);
-    }
-    return n;
+    return detail::UnpackNumberNibbles(FBytes + 1, InlineLength(), out);
 }
 
 void TJSONTextBuffer::Store8(const uint8_t* p, size_t n, size_t capacity) {
@@ -191,6 +145,22 @@ void TJSONTextBuffer::Assign8Within(const uint8_t* p, size_t n, const uint8_t* r
     (void)numberText;
 #endif
     Assign8(p, n);
+}
+
+void TJSONTextBuffer::AssignPackedNumber(const uint8_t* packed, size_t n) {
+    if (n > kInline8Max && n <= kNibbleMax) {
+        SetNull();
+        SetHeader(kNibble, n);
+        std::memcpy(FBytes + 1, packed, (n + 1) / 2);
+        return;
+    }
+    uint8_t text[32];
+    if (n <= sizeof text) {
+        Assign8(text, detail::UnpackNumberNibbles(packed, n, text));
+        return;
+    }
+    std::unique_ptr<uint8_t[]> longText(new uint8_t[n]);
+    Assign8(longText.get(), detail::UnpackNumberNibbles(packed, n, longText.get()));
 }
 
 void TJSONTextBuffer::AssignFrom(const TJSONTextBuffer& other) {

@@ -25,6 +25,10 @@ namespace json {
 using rtl::String;
 using rtl::StringView;
 
+namespace detail {
+class TJSONDocument;
+}
+
 // A read-only view of a text as it is stored: one byte per code unit (every unit below U+0100)
 // or two. It points into the text's storage, except for a short number text packed half a byte a
 // character or a short text of two-byte units kept inside the node, which the view holds unpacked
@@ -59,7 +63,8 @@ public:
 
 private:
     friend class TJSONTextBuffer;
-    static constexpr size_t kLocal = 26;
+    friend class detail::TJSONDocument;
+    static constexpr size_t kLocal = 28;
 
     const void* Data() const noexcept { return FIsLocal ? static_cast<const void*>(FLocal) : FData; }
 
@@ -98,6 +103,9 @@ public:
     // readableEnd (they are not used): a number text is then packed straight from it. With
     // numberText the caller vouches that the text holds only number characters.
     void Assign8Within(const uint8_t* p, size_t n, const uint8_t* readableEnd, bool numberText = false);
+    // As Assign8 of a number text of n characters given packed two a byte in the half-byte codes
+    // (detail/JsonNibbles.h; (n + 1) / 2 bytes at packed): stored as Assign8 would store it.
+    void AssignPackedNumber(const uint8_t* packed, size_t n);
     // Appends one code unit; a null buffer becomes a buffer holding just that unit.
     void Append(char16_t c);
     // An empty text in a buffer that holds nothing yet (constructors use it).

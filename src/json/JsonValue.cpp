@@ -3,6 +3,7 @@
 
 #include "json/JsonNumber.h"
 #include "json/detail/JsonAccess.h"
+#include "json/detail/JsonDocument.h"
 #include "json/detail/JsonNodePool.h"
 #include "rtl/FloatConv.h"
 #include "rtl/IntConv.h"
@@ -317,12 +318,14 @@ template <class List, class Node> void AddOwned(List& list, Node* node) {
 TJSONObject::TJSONObject(TJSONPair* Pair) : TJSONValue(TJSONKind::Object) { AddPair(Pair); }
 
 TJSONObject::~TJSONObject() {
+    if (FLazy.load(std::memory_order_relaxed) != 0)
+        static_cast<detail::TJSONDocument*>(FMembers.Parked())->Release();
     for (TJSONPair* p : FMembers)
         if (p->GetOwned()) delete p;
 }
 
 TJSONObject* TJSONObject::AddPair(TJSONPair* Pair) {
-    if (Pair != nullptr) FMembers.Add(Pair);
+    if (Pair != nullptr) Members().Add(Pair);
     return this;
 }
 
@@ -351,7 +354,7 @@ void DropRefused(TJSONAncestor* node) noexcept {
 
 TJSONObject* TJSONObject::AddPair(TJSONString* Str, TJSONValue* Val) {
     if (Str != nullptr && Val != nullptr) {
-        AddMadePair(FMembers, new TJSONPair(Str, Val), true);
+        AddMadePair(Members(), new TJSONPair(Str, Val), true);
     } else {
         DropRefused(Str);
         DropRefused(Val);
@@ -361,7 +364,7 @@ TJSONObject* TJSONObject::AddPair(TJSONString* Str, TJSONValue* Val) {
 
 TJSONObject* TJSONObject::AddPair(const TJSONText& Str, TJSONValue* Val) {
     if (!Str.Empty() && Val != nullptr)
-        AddMadePair(FMembers, new TJSONPair(String(Str.View()), Val), false);
+        AddMadePair(Members(), new TJSONPair(String(Str.View()), Val), false);
     else
         DropRefused(Val);
     return this;
@@ -369,28 +372,29 @@ TJSONObject* TJSONObject::AddPair(const TJSONText& Str, TJSONValue* Val) {
 
 TJSONObject* TJSONObject::AddPair(const TJSONText& Str, const TJSONText& Val) {
     if (!Str.Empty() && !Val.Empty())
-        AddOwned(FMembers, new TJSONPair(String(Str.View()), String(Val.View())));
+        AddOwned(Members(), new TJSONPair(String(Str.View()), String(Val.View())));
     return this;
 }
 
-TJSONPair* TJSONObject::Get(int32_t Index) const noexcept {
-    return Index >= 0 && Index < FMembers.Count() ? FMembers[Index] : nullptr;
+TJSONPair* TJSONObject::Get(int32_t Index) const {
+    const TJSONPairList& members = Members();
+    return Index >= 0 && Index < members.Count() ? members[Index] : nullptr;
 }
 
-TJSONPair* TJSONObject::Get(StringView Name) const noexcept {
-    for (TJSONPair* p : FMembers) {
+TJSONPair* TJSONObject::Get(StringView Name) const {
+    for (TJSONPair* p : Members()) {
         const TJSONString* name = p->JsonString();
         if (name != nullptr && name->Equals(Name)) return p;
     }
     return nullptr;
 }
 
-TJSONValue* TJSONObject::GetValue(StringView Name) const noexcept {
+TJSONValue* TJSONObject::GetValue(StringView Name) const {
     const TJSONPair* p = Get(Name);
     return p != nullptr ? p->JsonValue() : nullptr;
 }
 
-TJSONPair* TJSONObject::RemovePair(StringView PairName) noexcept {
+TJSONPair* TJSONObject::RemovePair(StringView PairName) {
     TJSONPair* p = Get(PairName);
     if (p != nullptr) FMembers.Delete(FMembers.IndexOf(p));
     return p;
@@ -398,17 +402,24 @@ TJSONPair* TJSONObject::RemovePair(StringView PairName) noexcept {
 
 void TJSONObject::SetPairs(TJSONPairList* AList) noexcept {
     if (AList == nullptr || AList == &FMembers) return;
+    if (FLazy.load(std::memory_order_relaxed) != 0) {
+        static_cast<detail::TJSONDocument*>(FMembers.Parked())->Release();
+        FLazy.store(0, std::memory_order_relaxed);
+    }
     FMembers.TakeFrom(*AList);
     delete AList;
 }
 
-TJSONPairEnumerator* TJSONObject::GetEnumerator() { return new TJSONPairEnumerator(&FMembers); }
+TJSONPairEnumerator* TJSONObject::GetEnumerator() { return new TJSONPairEnumerator(&Members()); }
 
-void TJSONObject::AppendChild(TJSONAncestor* Child) { FMembers.Add(static_cast<TJSONPair*>(Child)); }
+void TJSONObject::AppendChild(TJSONAncestor* Child) { Members().Add(static_cast<TJSONPair*>(Child)); }
 
 TJSONObject* TJSONObject::Clone() const {
+    if (TJSONValue* shared = detail::CloneLazy(this)) return static_cast<TJSONObject*>(shared);
     auto copy = std::make_unique<TJSONObject>();
-    for (const TJSONPair* p : FMembers) AddOwned(copy->FMembers, p->Clone());
+    const TJSONPairList& members = Members();
+    copy->FMembers.ReserveExact(static_cast<uint32_t>(members.Count()));
+    for (const TJSONPair* p : members) AddOwned(copy->FMembers, p->Clone());
     return copy.release();
 }
 
@@ -428,69 +439,72 @@ TJSONArray::TJSONArray(const String& FirstElem, const String& SecondElem) : TJSO
 }
 
 TJSONArray::~TJSONArray() {
+    if (FLazy.load(std::memory_order_relaxed) != 0)
+        static_cast<detail::TJSONDocument*>(FElements.Parked())->Release();
     for (TJSONValue* v : FElements)
         if (v->GetOwned()) delete v;
 }
 
 TJSONArray* TJSONArray::AddElement(TJSONValue* Element) {
-    if (Element != nullptr) FElements.Add(Element);
+    if (Element != nullptr) Elements().Add(Element);
     return this;
 }
 
 TJSONArray* TJSONArray::Add(const TJSONText& Element) {
-    AddOwned(FElements, new TJSONString(String(Element.View())));
+    AddOwned(Elements(), new TJSONString(String(Element.View())));
     return this;
 }
 
 TJSONArray* TJSONArray::Add(int32_t Element) {
-    AddOwned(FElements, new TJSONNumber(Element));
+    AddOwned(Elements(), new TJSONNumber(Element));
     return this;
 }
 
 TJSONArray* TJSONArray::Add(double Element) {
-    AddOwned(FElements, new TJSONNumber(Element));
+    AddOwned(Elements(), new TJSONNumber(Element));
     return this;
 }
 
 TJSONArray* TJSONArray::AddInteger(int64_t Element) {
-    AddOwned(FElements, new TJSONNumber(Element));
+    AddOwned(Elements(), new TJSONNumber(Element));
     return this;
 }
 
 TJSONArray* TJSONArray::AddUnsigned(uint64_t Element) {
     if (Element <= static_cast<uint64_t>(INT64_MAX)) return AddInteger(static_cast<int64_t>(Element));
     auto* number = new TJSONNumber();
-    AddOwned(FElements, number);
+    AddOwned(Elements(), number);
     for (char c : std::to_string(Element)) number->AddChar(static_cast<rtl::Char>(c));
     return this;
 }
 
 TJSONArray* TJSONArray::AddBool(bool Element) {
     if (Element)
-        AddOwned(FElements, new TJSONTrue());
+        AddOwned(Elements(), new TJSONTrue());
     else
-        AddOwned(FElements, new TJSONFalse());
+        AddOwned(Elements(), new TJSONFalse());
     return this;
 }
 
 TJSONArray* TJSONArray::Add(TJSONObject* Element) {
     if (Element != nullptr)
-        FElements.Add(Element);
+        Elements().Add(Element);
     else
-        AddOwned(FElements, new TJSONNull());
+        AddOwned(Elements(), new TJSONNull());
     return this;
 }
 
 TJSONArray* TJSONArray::Add(TJSONArray* Element) {
-    if (Element != nullptr) FElements.Add(Element);
+    if (Element != nullptr) Elements().Add(Element);
     return this;
 }
 
-TJSONValue* TJSONArray::Get(int32_t Index) const noexcept {
-    return Index >= 0 && Index < FElements.Count() ? FElements[Index] : nullptr;
+TJSONValue* TJSONArray::Get(int32_t Index) const {
+    const TJSONValueList& elements = Elements();
+    return Index >= 0 && Index < elements.Count() ? elements[Index] : nullptr;
 }
 
-TJSONValue* TJSONArray::Remove(int32_t Index) noexcept {
+TJSONValue* TJSONArray::Remove(int32_t Index) {
     TJSONValue* v = Get(Index);
     // Detached by identity: the first entry that is this same node.
     if (v != nullptr) FElements.Delete(FElements.IndexOf(v));
@@ -498,24 +512,32 @@ TJSONValue* TJSONArray::Remove(int32_t Index) noexcept {
 }
 
 TJSONValue* TJSONArray::TakeFirst() {
-    TJSONValue* v = FElements.Items(0);
-    FElements.Delete(0);
+    TJSONValueList& elements = Elements();
+    TJSONValue* v = elements.Items(0);
+    elements.Delete(0);
     return v;
 }
 
 void TJSONArray::SetElements(TJSONValueList* AList) noexcept {
     if (AList == nullptr || AList == &FElements) return;
+    if (FLazy.load(std::memory_order_relaxed) != 0) {
+        static_cast<detail::TJSONDocument*>(FElements.Parked())->Release();
+        FLazy.store(0, std::memory_order_relaxed);
+    }
     FElements.TakeFrom(*AList);
     delete AList;
 }
 
 TJSONArrayEnumerator* TJSONArray::GetEnumerator() { return new TJSONArrayEnumerator(this); }
 
-void TJSONArray::AppendChild(TJSONAncestor* Child) { FElements.Add(static_cast<TJSONValue*>(Child)); }
+void TJSONArray::AppendChild(TJSONAncestor* Child) { Elements().Add(static_cast<TJSONValue*>(Child)); }
 
 TJSONArray* TJSONArray::Clone() const {
+    if (TJSONValue* shared = detail::CloneLazy(this)) return static_cast<TJSONArray*>(shared);
     auto copy = std::make_unique<TJSONArray>();
-    for (const TJSONValue* v : FElements) AddOwned(copy->FElements, v->Clone());
+    const TJSONValueList& elements = Elements();
+    copy->FElements.ReserveExact(static_cast<uint32_t>(elements.Count()));
+    for (const TJSONValue* v : elements) AddOwned(copy->FElements, v->Clone());
     return copy.release();
 }
 

@@ -18,6 +18,16 @@
 //   byte form 7-bit: ToBytes escapes them as in strings, and EstimatedByteSize counts the escapes.
 // - The text forms and Clone recurse once per level of nesting; the parser limits the depth of
 //   what it builds (see JsonParser.h), code that builds deeper trees must mind its stack.
+//
+// Parsed documents. A parsed root object or array holds its contents in a compact document (see
+// detail/JsonDocument.h) and makes the nodes of its direct children on the first access of its
+// list (Get, GetValue, begin/end, PairList/ElementList, GetEnumerator, a path lookup, any change,
+// Clone, the text forms); child objects and arrays do the same in turn. Count reads the number
+// from the document. Nothing else shows: every node made is owned and behaves as a node built
+// by hand, and making them is safe while several threads read the same tree (const access only,
+// as always). A clone, and a node detached by RemovePair or Remove or kept by SetOwned(false),
+// own their contents: directly, or by a counted reference to the immutable document, which
+// lives until the last node referring to it has made its children or is destroyed.
 #pragma once
 
 #include "json/JsonExceptions.h"
@@ -26,6 +36,7 @@
 #include "rtl/Object.h"
 #include "rtl/Strings.h"
 
+#include <atomic>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -404,29 +415,35 @@ public:
     TJSONObject* AddPair(const TJSONText& Str, TJSONValue* Val);
     TJSONObject* AddPair(const TJSONText& Str, const TJSONText& Val);
 
-    int32_t Count() const noexcept { return FMembers.Count(); }
-    int32_t Size() const noexcept { return FMembers.Count(); }
+    // The number of members (of a parsed object, read without making them).
+    int32_t Count() const noexcept {
+        return FLazy.load(std::memory_order_acquire) == 0 ? FMembers.Count() : LazyCount();
+    }
+    int32_t Size() const noexcept { return Count(); }
+    // The accessors below make the members of a parsed object on first use (see "Parsed
+    // documents" above), so they may raise std::bad_alloc, which leaves the object as it was.
     // The pair at Index, or absent when Index is out of range.
-    TJSONPair* Get(int32_t Index) const noexcept;
-    TJSONPair* GetPair(int32_t Index) const noexcept { return Get(Index); }
-    TJSONPair* Pairs(int32_t Index) const noexcept { return Get(Index); }
+    TJSONPair* Get(int32_t Index) const;
+    TJSONPair* GetPair(int32_t Index) const { return Get(Index); }
+    TJSONPair* Pairs(int32_t Index) const { return Get(Index); }
     // The first pair whose name equals Name exactly, or absent.
-    TJSONPair* Get(StringView Name) const noexcept;
-    TJSONValue* GetValue(StringView Name) const noexcept;
-    TJSONValue* Values(StringView Name) const noexcept { return GetValue(Name); }
+    TJSONPair* Get(StringView Name) const;
+    TJSONValue* GetValue(StringView Name) const;
+    TJSONValue* Values(StringView Name) const { return GetValue(Name); }
     // Detaches the first pair named PairName and returns it (the caller destroys it), or absent.
-    TJSONPair* RemovePair(StringView PairName) noexcept;
+    TJSONPair* RemovePair(StringView PairName);
     // Adopts the entries of AList as the members and destroys the container AList; the pairs
-    // held before are no longer held by this object (none is destroyed). An absent list or the
-    // object's own list changes nothing.
+    // held before are no longer held by this object (none is destroyed; the members of a parsed
+    // object not made yet are given up unmade). An absent list or the object's own list changes
+    // nothing.
     void SetPairs(TJSONPairList* AList) noexcept;
     // A new enumerator over the live member list; the caller destroys it.
     TJSONPairEnumerator* GetEnumerator();
     // The member list itself, borrowed.
-    TJSONPairList& PairList() noexcept { return FMembers; }
+    TJSONPairList& PairList() { return Members(); }
 
-    TJSONPair* const* begin() const noexcept { return FMembers.begin(); }
-    TJSONPair* const* end() const noexcept { return FMembers.end(); }
+    TJSONPair* const* begin() const { return Members().begin(); }
+    TJSONPair* const* end() const { return Members().end(); }
 
     TJSONObject* Clone() const override;
     String ClassName() const override { return u"TJSONObject"; }
@@ -462,6 +479,26 @@ protected:
     TJSONValue* ResolvePath(StringView APath) const override;
 
 private:
+    // The member list, made first when the object still refers to its document.
+    const TJSONPairList& Members() const {
+        if (FLazy.load(std::memory_order_acquire) != 0) [[unlikely]]
+            MakeChildren();
+        return FMembers;
+    }
+    TJSONPairList& Members() {
+        if (FLazy.load(std::memory_order_acquire) != 0) [[unlikely]]
+            MakeChildren();
+        return FMembers;
+    }
+    // JsonDocument.cpp.
+    void MakeChildren() const;
+    int32_t LazyCount() const noexcept;
+
+    // Non-zero while the members are still entries of a parsed document, FEntry being the
+    // object's entry and FMembers (empty) keeping the document in its inline room. Both sit in
+    // the base class's tail padding.
+    mutable std::atomic<uint8_t> FLazy{0};
+    uint32_t FEntry = 0;
     TJSONPairList FMembers;
 
     friend struct detail::TJsonAccess;
@@ -507,24 +544,29 @@ public:
     TJSONArray* Add(TJSONArray* Element);
     TJSONArray* Add(const TJSONValue* Element) = delete; // any other node: AddElement
 
-    int32_t Count() const noexcept { return FElements.Count(); }
-    int32_t Size() const noexcept { return FElements.Count(); }
+    // The number of elements (of a parsed array, read without making them).
+    int32_t Count() const noexcept {
+        return FLazy.load(std::memory_order_acquire) == 0 ? FElements.Count() : LazyCount();
+    }
+    int32_t Size() const noexcept { return Count(); }
+    // As for objects, the accessors below make the elements of a parsed array on first use and
+    // may raise std::bad_alloc, which leaves the array as it was.
     // The element at Index, or absent when Index is out of range.
-    TJSONValue* Get(int32_t Index) const noexcept;
-    TJSONValue* GetValue(int32_t Index) const noexcept { return Get(Index); }
-    TJSONValue* Items(int32_t Index) const noexcept { return Get(Index); }
+    TJSONValue* Get(int32_t Index) const;
+    TJSONValue* GetValue(int32_t Index) const { return Get(Index); }
+    TJSONValue* Items(int32_t Index) const { return Get(Index); }
     // Detaches the element at Index and returns it (the caller destroys it), or absent when
     // Index is out of range.
-    TJSONValue* Remove(int32_t Index) noexcept;
+    TJSONValue* Remove(int32_t Index);
     // As TJSONObject::SetPairs, for the element list.
     void SetElements(TJSONValueList* AList) noexcept;
     // A new enumerator over the live array; the caller destroys it.
     TJSONArrayEnumerator* GetEnumerator();
     // The element list itself, borrowed.
-    TJSONValueList& ElementList() noexcept { return FElements; }
+    TJSONValueList& ElementList() { return Elements(); }
 
-    TJSONValue* const* begin() const noexcept { return FElements.begin(); }
-    TJSONValue* const* end() const noexcept { return FElements.end(); }
+    TJSONValue* const* begin() const { return Elements().begin(); }
+    TJSONValue* const* end() const { return Elements().end(); }
 
     TJSONArray* Clone() const override;
     String ClassName() const override { return u"TJSONArray"; }
@@ -542,6 +584,22 @@ private:
     TJSONArray* AddInteger(int64_t Element);
     TJSONArray* AddUnsigned(uint64_t Element);
 
+    // As in TJSONObject.
+    const TJSONValueList& Elements() const {
+        if (FLazy.load(std::memory_order_acquire) != 0) [[unlikely]]
+            MakeChildren();
+        return FElements;
+    }
+    TJSONValueList& Elements() {
+        if (FLazy.load(std::memory_order_acquire) != 0) [[unlikely]]
+            MakeChildren();
+        return FElements;
+    }
+    void MakeChildren() const;
+    int32_t LazyCount() const noexcept;
+
+    mutable std::atomic<uint8_t> FLazy{0};
+    uint32_t FEntry = 0;
     TJSONValueList FElements;
 
     friend struct detail::TJsonAccess;
@@ -569,8 +627,8 @@ public:
     explicit TJSONArrayEnumerator(TJSONArray* AArray) noexcept : FArray(AArray) {}
     bool MoveNext() noexcept;
     // The element at the current position, or absent when the position is invalid.
-    TJSONValue* GetCurrent() const noexcept { return FArray->GetValue(FIndex); }
-    TJSONValue* Current() const noexcept { return GetCurrent(); }
+    TJSONValue* GetCurrent() const { return FArray->GetValue(FIndex); }
+    TJSONValue* Current() const { return GetCurrent(); }
 
 private:
     int32_t FIndex = -1;

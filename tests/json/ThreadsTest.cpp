@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -94,6 +96,59 @@ TEST(Threads, ConstReadersShareOneTree) {
     }
     for (auto& th : threads) th.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+// A freshly parsed tree whose children are not made yet, read at once by several threads that
+// start together: each access may be the first, so the threads race to make the same children.
+// Under the thread sanitizer build this checks the publish-once guard; everywhere it checks that
+// every thread sees the one tree, whatever it reads first.
+TEST(Threads, ConstReadersShareAFreshlyParsedTree) {
+    const std::string text = Document(9);
+    std::unique_ptr<const TJSONValue> reference(TJSONObject::ParseJSONValue(text));
+    const String json = reference->ToJSON(), display = reference->ToString();
+    constexpr int kThreads = 4;
+    // Each thread reads the tree its own way; all must agree with the reference.
+    const std::vector<std::function<int(const TJSONValue*)>> readers = {
+        [&](const TJSONValue* doc) { return doc->ToJSON() != json ? 1 : 0; },
+        [&](const TJSONValue* doc) {
+            int bad = doc->GetPathValue<int64_t>(u"items[3].n") != 903;
+            bad += doc->GetPathValue<String>(u"items[49].tags[0]") != u"a";
+            return bad + (doc->ToString() != display);
+        },
+        [&](const TJSONValue* doc) {
+            const auto* items =
+                static_cast<const TJSONArray*>(static_cast<const TJSONObject*>(doc)->GetValue(u"items"));
+            int bad = items->Count() != 50;
+            for (const TJSONValue* item : *items) {
+                const auto* tags =
+                    static_cast<const TJSONArray*>(static_cast<const TJSONObject*>(item)->GetValue(u"tags"));
+                bad += tags->Count() != 5;
+                bad += static_cast<const TJSONObject*>(item)->Count() != 3;
+            }
+            return bad;
+        },
+        [&](const TJSONValue* doc) {
+            std::unique_ptr<TJSONValue> copy(doc->Clone());
+            return copy->ToJSON() != json ? 1 : 0;
+        },
+    };
+    int mismatches = 0;
+    for (int round = 0; round < 30; ++round) {
+        std::unique_ptr<const TJSONValue> doc(TJSONObject::ParseJSONValue(text));
+        std::atomic<int> ready{0};
+        std::vector<int> bad(kThreads, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) std::this_thread::yield();
+                bad[t] = readers[(t + round) % readers.size()](doc.get());
+            });
+        }
+        for (auto& th : threads) th.join();
+        for (int b : bad) mismatches += b;
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 // Nodes copied or detached after the tree was read own everything they show: they outlive the

@@ -92,6 +92,29 @@ TEST(AllocationFailure, ParsingAndCopying) {
     EXPECT_EQ(target->Count(), 1 + static_cast<TJSONObject*>(parsed.get())->Count());
 }
 
+// A parsed container makes its children on first access; running out of memory there leaves
+// it as it was (nothing made is published, nothing leaks), and a later access makes them all.
+TEST(AllocationFailure, MakingTheChildrenOfAParsedContainer) {
+    std::unique_ptr<TJSONValue> expected(TJSONObject::ParseJSONValue(kDocument));
+    const String json = expected->ToJSON();
+    std::unique_ptr<TJSONValue> parsed(TJSONObject::ParseJSONValue(kDocument));
+    auto* root = static_cast<TJSONObject*>(parsed.get());
+    const TJSONValue* list = nullptr;
+    UntilItSucceeds([&] { list = root->GetValue(u"list"); }, [&] { EXPECT_EQ(root->Count(), 4); });
+    ASSERT_NE(list, nullptr);
+    const String listJson = static_cast<TJSONObject*>(expected.get())->GetValue(u"list")->ToJSON();
+    String written;
+    UntilItSucceeds([&] { written = list->ToJSON(); },
+                    [&] { EXPECT_EQ(static_cast<const TJSONArray*>(list)->Count(), 17); });
+    EXPECT_EQ(written, listJson);
+    std::unique_ptr<TJSONValue> copy;
+    UntilItSucceeds([&] { copy.reset(root->GetValue(u"deep")->Clone()); }, [] {});
+    UntilItSucceeds([&] { written = root->ToJSON(); }, [] {});
+    EXPECT_EQ(written, json);
+    parsed.reset();
+    EXPECT_EQ(copy->ToJSON(), static_cast<TJSONObject*>(expected.get())->GetValue(u"deep")->ToJSON());
+}
+
 TEST(AllocationFailure, BuildingKeepsRefusedNodesWithTheCaller) {
     auto o = std::make_unique<TJSONObject>();
     // Enough members that the list must grow while the test runs.
