@@ -535,14 +535,16 @@ void PrintTargets(const std::vector<CorpusResult>& results, const NumberArrayMem
     std::printf(
         "Where a target above is missed: a parse writes a compact document (16-byte entries and an "
         "arena, no node per value), whose memory is about RapidJSON's; the nodes of a container are made "
-        "on its first access, so a walk over the whole tree (ToJSON, the typed walk) pays for making "
-        "them once and then reads the node tree: profiles put much of its time on the first load of each "
-        "node, and on canada the exact conversion of each number, kept as text, where RapidJSON reads a "
-        "stored double. The reads themselves no longer allocate (typed reads convert the stored bytes; "
-        "texts are read through a view). ToJSON's growth is the page faults of its UTF-16 result, which "
-        "above 32 MiB glibc maps afresh on every call. 32-byte scanning chosen at run time moved none of "
-        "the three corpora beyond the noise of a run. Parse: canada's time goes mostly to its numbers, "
-        "kept as text (packed, not converted); twitter's is spread over the grammar and the strings.\n\n");
+        "on its first access, so the typed walk over the whole tree pays for making them once and then "
+        "reads the node tree: profiles put much of its time on the first load of each node, and on canada "
+        "the exact conversion of each number, kept as text, where RapidJSON reads a stored double. The "
+        "reads themselves no longer allocate (typed reads convert the stored bytes; texts are read "
+        "through a view). ToJSON and ToString of a parsed document are written from its entries, making "
+        "no node; their growth is memory speed (one copy's text and entries stay in the caches) and the "
+        "page faults of the UTF-16 result, which above 32 MiB glibc maps afresh on every call. 32-byte "
+        "scanning chosen at run time was built and moved none of the three corpora beyond the noise of a "
+        "run. Parse: canada's time goes mostly to its numbers, kept as text (packed, not converted); "
+        "twitter's is spread over the grammar and the strings.\n\n");
 
     // The earlier goals, kept for comparison with older recordings.
     std::printf("Earlier goals: ");

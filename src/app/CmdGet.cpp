@@ -82,14 +82,19 @@ int GetMain(const TArgs& Args, const TGetOptions& Options) {
     }
     rtl::TBytes().swap(*bytes);
     String text;
+    const TJSONValue* value = nullptr;
     try {
-        if (!target->Read(*root, path, Options.Try, text, SIZE_MAX)) return kExitFailed;
+        if (!target->Read(*root, path, Options.Try, text, SIZE_MAX, &value)) return kExitFailed;
     } catch (const rtl::Exception& e) {
         Args.Fail(file, e);
         WriteNote(*root, path, *target);
         return kExitFailed;
     }
-    WriteUtf8(stdout, text);
+    // A JSON value goes out in its display form as UTF-8, in parts as it is written.
+    if (value != nullptr)
+        value->WriteStringUtf8([](std::string_view part) { Write(stdout, part); });
+    else
+        WriteUtf8(stdout, text);
     Write(stdout, "\n");
     return kExitOk;
 }

@@ -119,16 +119,15 @@ int PrintMain(const TArgs& Args, const TPrintOptions& Options) {
     // The input is not needed any more: free it before the text is made. The text goes out in
     // parts as it is written, so a long document is never held whole in a second form.
     rtl::TBytes().swap(*bytes);
-    TUtf8Writer out(stdout);
-    const json::TJSONAncestor::TTextSink sink = [&out](rtl::StringView part) { out.Put(part); };
+    // The library writes the text as UTF-8 itself (a lone surrogate as U+FFFD).
     const bool jsonForm = Options.Form != TPrintOptions::TForm::String;
+    const json::TJSONAncestor::TByteSink sink = [](std::string_view part) { Write(stdout, part); };
     if (indent > 0)
-        json::WriteLaidOut(*root, indent, jsonForm, sink);
+        json::WriteLaidOutUtf8(*root, indent, jsonForm, sink);
     else if (jsonForm)
-        root->WriteJSON(sink);
+        root->WriteJSONUtf8(sink);
     else
-        root->WriteString(sink);
-    out.Finish();
+        root->WriteStringUtf8(sink);
     Write(stdout, "\n");
     return kExitOk;
 }

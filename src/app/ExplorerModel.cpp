@@ -268,7 +268,7 @@ TPathReading ReadPath(const TJSONValue& Root, StringView Path, std::string_view 
     if (type == nullptr) type = &ReadTypes()[0];
     TPathReading reading;
     try {
-        reading.Ok = type->Read(Root, Path, false, reading.Text, kShownValueUnits);
+        reading.Ok = type->Read(Root, Path, false, reading.Text, kShownValueUnits, nullptr);
     } catch (const rtl::Exception& e) {
         reading.Text = e.ClassName() + u": " + e.Message();
         if (const auto note = PathFailureNote(Root, Path, *type)) reading.Text += u"\n" + *note;

@@ -69,7 +69,8 @@ requires std::is_arithmetic_v<T> String Show(T v) {
 }
 
 template <class T>
-bool ReadAs(const TJSONValue& root, rtl::StringView path, bool tryOnly, String& text, size_t maxUnits) {
+bool ReadAs(const TJSONValue& root, rtl::StringView path, bool tryOnly, String& text, size_t maxUnits,
+            const TJSONValue** node) {
     T value{};
     if (tryOnly) {
         if (!root.TryGetPathValue<T>(path, value)) return false;
@@ -86,9 +87,12 @@ bool ReadAs(const TJSONValue& root, rtl::StringView path, bool tryOnly, String& 
     } else {
         value = root.GetPathValue<T>(path);
     }
-    if constexpr (std::is_pointer_v<T>)
-        text = ShowValue(value, maxUnits);
-    else
+    if constexpr (std::is_pointer_v<T>) {
+        if (node != nullptr && value != nullptr)
+            *node = value;
+        else
+            text = ShowValue(value, maxUnits);
+    } else
         text = Show(value);
     return true;
 }

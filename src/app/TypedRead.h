@@ -18,9 +18,11 @@ struct TReadType {
     // Reads the value at Path below Root as the type and gives its text (as `get` prints it):
     // GetPathValue, or TryGetPathValue when TryOnly (false, Text untouched, when that finds
     // nothing usable). Raises what the library raises. The text of a JSON value stops after
-    // MaxUnits code units, followed by "..." (a screen shows the start of a large document).
+    // MaxUnits code units, followed by "..." (a screen shows the start of a large document);
+    // given Node, a JSON value found is handed there instead, for the caller to write (Text
+    // stays empty).
     bool (*Read)(const json::TJSONValue& Root, rtl::StringView Path, bool TryOnly, rtl::String& Text,
-                 size_t MaxUnits);
+                 size_t MaxUnits, const json::TJSONValue** Node);
 };
 
 // Every type, string (the default) first.

@@ -5,6 +5,8 @@
 #include "rtl/Exceptions.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace json {
 
@@ -16,66 +18,84 @@ void CheckIndent(int32_t Indent) {
 
 constexpr size_t kPartUnits = 64 * 1024;
 
-class TLayoutWriter {
+// Writes the layout as UTF-16 parts (Text = String, to a TTextSink) or as UTF-8 parts (Text =
+// std::string, to a TByteSink). Its own marks are ASCII; scalars and names come from the
+// library's writers in the same encoding.
+template <class Text, class Sink> class TLayoutWriter {
 public:
-    TLayoutWriter(int32_t Indent, bool JsonForm, const TJSONValue::TTextSink& Sink)
-        : FIndent(static_cast<size_t>(Indent)), FJsonForm(JsonForm), FSink(Sink) {
+    using View = std::basic_string_view<typename Text::value_type>;
+
+    TLayoutWriter(int32_t Indent, bool JsonForm, const Sink& ASink)
+        : FIndent(static_cast<size_t>(Indent)), FJsonForm(JsonForm), FSink(ASink) {
         FPart.reserve(kPartUnits);
     }
 
     void Value(const TJSONValue& v, size_t depth) {
         if (const auto* object = dynamic_cast<const TJSONObject*>(&v)) {
-            if (object->Count() == 0) return Put(u"{}");
-            Put(u"{");
+            if (object->Count() == 0) return Put("{}");
+            Put("{");
             bool first = true;
             for (const TJSONPair* pair : *object) {
-                if (!first) Put(u",");
+                if (!first) Put(",");
                 first = false;
                 Break(depth + 1);
                 if (pair->JsonString() != nullptr) Scalar(*pair->JsonString());
-                Put(FIndent > 0 ? u": " : u":");
+                Put(FIndent > 0 ? ": " : ":");
                 if (pair->JsonValue() != nullptr) Value(*pair->JsonValue(), depth + 1);
             }
             Break(depth);
-            return Put(u"}");
+            return Put("}");
         }
         if (const auto* array = dynamic_cast<const TJSONArray*>(&v)) {
-            if (array->Count() == 0) return Put(u"[]");
-            Put(u"[");
+            if (array->Count() == 0) return Put("[]");
+            Put("[");
             bool first = true;
             for (const TJSONValue* element : *array) {
-                if (!first) Put(u",");
+                if (!first) Put(",");
                 first = false;
                 Break(depth + 1);
                 Value(*element, depth + 1);
             }
             Break(depth);
-            return Put(u"]");
+            return Put("]");
         }
         Scalar(v);
     }
 
     void Finish() {
-        if (!FPart.empty()) FSink(FPart);
+        if (!FPart.empty()) FSink(View(FPart));
         FPart.clear();
     }
 
 private:
     void Scalar(const TJSONValue& v) {
         // A long string's text goes out in the writer's own parts, not as one more copy.
-        if (FJsonForm)
-            v.WriteJSON([this](StringView s) { Put(s); });
-        else
-            v.WriteString([this](StringView s) { Put(s); });
+        const auto put = [this](View s) { Put(s); };
+        if constexpr (sizeof(typename Text::value_type) == 1) {
+            if (FJsonForm)
+                v.WriteJSONUtf8(put);
+            else
+                v.WriteStringUtf8(put);
+        } else {
+            if (FJsonForm)
+                v.WriteJSON(put);
+            else
+                v.WriteString(put);
+        }
     }
 
     void Break(size_t depth) {
         if (FIndent == 0) return;
-        Put(u"\n");
-        FPart.append(depth * FIndent, u' ');
+        FPart += static_cast<typename Text::value_type>('\n');
+        FPart.append(depth * FIndent, static_cast<typename Text::value_type>(' '));
     }
 
-    void Put(StringView s) {
+    // The layout's own marks, which are ASCII.
+    void Put(const char* marks) {
+        for (; *marks != 0; ++marks) FPart += static_cast<typename Text::value_type>(*marks);
+    }
+
+    void Put(View s) {
         if (FPart.size() + s.size() > kPartUnits) {
             Finish();
             if (s.size() > kPartUnits) return FSink(s);
@@ -85,8 +105,8 @@ private:
 
     size_t FIndent;
     bool FJsonForm;
-    const TJSONValue::TTextSink& FSink;
-    String FPart;
+    const Sink& FSink;
+    Text FPart;
 };
 
 bool IsJsonBlank(rtl::Char c) noexcept { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
@@ -95,7 +115,15 @@ bool IsJsonBlank(rtl::Char c) noexcept { return c == u' ' || c == u'\t' || c == 
 
 void WriteLaidOut(const TJSONValue& Value, int32_t Indent, bool JsonForm, const TJSONValue::TTextSink& Sink) {
     CheckIndent(Indent);
-    TLayoutWriter writer(Indent, JsonForm, Sink);
+    TLayoutWriter<String, TJSONValue::TTextSink> writer(Indent, JsonForm, Sink);
+    writer.Value(Value, 0);
+    writer.Finish();
+}
+
+void WriteLaidOutUtf8(const TJSONValue& Value, int32_t Indent, bool JsonForm,
+                      const TJSONValue::TByteSink& Sink) {
+    CheckIndent(Indent);
+    TLayoutWriter<std::string, TJSONValue::TByteSink> writer(Indent, JsonForm, Sink);
     writer.Value(Value, 0);
     writer.Finish();
 }

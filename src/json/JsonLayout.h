@@ -19,6 +19,10 @@ inline constexpr int32_t kMaxLayoutIndent = 8;
 // form, as ToJSON and ToString write them; with Indent 0 the parts join to ToJSON() or
 // ToString() exactly.
 void WriteLaidOut(const TJSONValue& Value, int32_t Indent, bool JsonForm, const TJSONValue::TTextSink& Sink);
+// The same text as UTF-8 (see WriteJSONUtf8), in parts of at most 64 KiB unless a single scalar's
+// part is longer; a part never ends inside a character.
+void WriteLaidOutUtf8(const TJSONValue& Value, int32_t Indent, bool JsonForm,
+                      const TJSONValue::TByteSink& Sink);
 String LaidOut(const TJSONValue& Value, int32_t Indent, bool JsonForm = true);
 
 // Text, which must be JSON text, laid out again: only white space outside strings changes, so

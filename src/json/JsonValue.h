@@ -145,11 +145,18 @@ public:
     String ToJSON() const;
     // The JSON text form and the display form handed to Sink in consecutive parts as they are
     // written, for output too long to be held whole: joined, the parts are ToJSON() or
-    // ToString(). A part is at most 4 MiB and lives until Sink returns. An exception from Sink
+    // ToString(). A part is at most 128 KiB and lives until Sink returns. An exception from Sink
     // ends the writing and passes on.
     using TTextSink = std::function<void(StringView)>;
     void WriteJSON(const TTextSink& Sink) const;
     void WriteString(const TTextSink& Sink) const;
+    // The same two forms encoded as UTF-8, handed to Sink in parts as they are written (a part is
+    // at most 128 KiB and never ends inside a character). Joined, the parts are the UTF-8 form of
+    // ToJSON() or ToString(), in which a lone surrogate (only an escape or AddChar can put one in a
+    // text) becomes U+FFFD, as rtl::Utf8Encode writes it.
+    using TByteSink = std::function<void(std::string_view)>;
+    void WriteJSONUtf8(const TByteSink& Sink) const;
+    void WriteStringUtf8(const TByteSink& Sink) const;
 
     // The node's class, for dispatch without virtual calls.
     TJSONKind Kind() const noexcept { return FKind; }

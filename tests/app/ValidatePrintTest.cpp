@@ -125,6 +125,30 @@ TEST(PrintCommand, WritesEitherTextFormWithOneLineFeed) {
     EXPECT_EQ(RunJsonPrimer({"print", doc, doc}).status, 2);
 }
 
+// Texts go out as UTF-8: a surrogate pair as its character, a lone half as U+FFFD, also where the
+// output is long enough to leave in several parts; `get` writes a value's display form the same way.
+TEST(PrintCommand, SurrogatesInUtf8) {
+    std::string pairs, pairsOut;
+    for (int i = 0; i < 70000; ++i) {
+        pairs += "\\ud83d\\ude00";
+        pairsOut += "\xF0\x9F\x98\x80";
+    }
+    const std::string doc = TempFile(
+        "{\"a\":[\"\\ud83d\\ude00\",\"\\ud800\",\"x\\udc00y\",\"\\ud800\\ud800\"],\"b\":\"" + pairs + "\"}");
+    const std::string a =
+        "[\"\xF0\x9F\x98\x80\",\"\xEF\xBF\xBD\",\"x\xEF\xBF\xBDy\",\"\xEF\xBF\xBD\xEF\xBF\xBD\"]";
+    auto r = RunJsonPrimer({"print", "--string", doc});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == "{\"a\":" + a + ",\"b\":\"" + pairsOut + "\"}\n");
+    r = RunJsonPrimer({"get", "--as", "value", doc, "a"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, a + "\n");
+    r = RunJsonPrimer({"print", doc});
+    const std::string start =
+        "{\"a\":[\"\\uD83D\\uDE00\",\"\\uD800\",\"x\\uDC00y\",\"\\uD800\\uD800\"],\"b\":\"\\uD83D";
+    EXPECT_EQ(r.out.substr(0, start.size()), start);
+}
+
 TEST(Executable, HelpAndVersion) {
     auto r = RunJsonPrimer({"--help"});
     EXPECT_EQ(r.status, 0);

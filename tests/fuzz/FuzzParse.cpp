@@ -5,6 +5,7 @@
 #include "json/JsonParseError.h"
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
+#include "rtl/Utf8.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,14 @@ namespace {
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
     std::abort();
+}
+
+// Makes every node of a tree (a parsed container makes its children on first access).
+void MakeAll(TJSONValue& v) {
+    if (auto* o = dynamic_cast<TJSONObject*>(&v))
+        for (TJSONPair* p : *o) MakeAll(*p->JsonValue());
+    else if (auto* a = dynamic_cast<TJSONArray*>(&v))
+        for (TJSONValue* e : *a) MakeAll(*e);
 }
 
 void CheckTree(const TJSONValue& v) {
@@ -39,6 +48,18 @@ void CheckTree(const TJSONValue& v) {
     v.WriteJSON([&](StringView part) { parts += part; });
     v.WriteString([&](StringView part) { displayParts += part; });
     if (parts != json || displayParts != display) Fail("a sink form differs from its text form");
+    std::string utf8, displayUtf8;
+    v.WriteJSONUtf8([&](std::string_view part) { utf8 += part; });
+    v.WriteStringUtf8([&](std::string_view part) { displayUtf8 += part; });
+    if (utf8 != rtl::Utf8Encode(json) || displayUtf8 != rtl::Utf8Encode(display))
+        Fail("a UTF-8 form differs from its text form");
+
+    // A parsed document's texts are written from its entries: a copy with every node made
+    // writes the same.
+    std::unique_ptr<TJSONValue> made(v.Clone());
+    MakeAll(*made);
+    if (made->ToJSON() != json || made->ToString() != display || made->EstimatedByteSize() != estimate)
+        Fail("the nodes write another text than the entries");
 
     std::unique_ptr<TJSONValue> copy(v.Clone());
     if (copy->ToJSON() != json) Fail("Clone changed the text");

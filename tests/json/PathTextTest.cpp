@@ -127,6 +127,7 @@ TEST(Layout, TreeAndTextLayoutsAgreeAndReadBack) {
         R"([])",
         R"("just a string")",
         R"([[[]],{"":{"k":true}}])",
+        R"({"\ud83d\ude00":["\ud800","é张","x\udc00"]})",
     };
     for (const std::string& doc : docs) {
         SCOPED_TRACE(doc);
@@ -137,6 +138,12 @@ TEST(Layout, TreeAndTextLayoutsAgreeAndReadBack) {
             std::unique_ptr<TJSONValue> again(TJSONObject::ParseJSONValue(tree));
             ASSERT_NE(again, nullptr);
             EXPECT_EQ(again->ToJSON(), root->ToJSON());
+            // As UTF-8, the same text encoded (a lone surrogate as U+FFFD).
+            for (const bool json : {true, false}) {
+                std::string utf8;
+                WriteLaidOutUtf8(*root, indent, json, [&](std::string_view part) { utf8 += part; });
+                EXPECT_EQ(utf8, rtl::Utf8Encode(LaidOut(*root, indent, json)));
+            }
         }
         EXPECT_EQ(LaidOut(*root, 0), root->ToJSON());
         EXPECT_EQ(LaidOut(*root, 0, false), root->ToString());
