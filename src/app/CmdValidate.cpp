@@ -56,11 +56,6 @@ bool Check(const std::string& File, const rtl::TBytes& Bytes, const TValidateOpt
     return valid;
 }
 
-// The tree of the last file read: the process ends right after it, and handing a large tree back
-// node by node would only cost time (the system takes the whole memory back at once). Held by a
-// pointer that stays reachable, so it is no leak; a later run in the same process frees it.
-json::TJSONValue* gLastTree = nullptr;
-
 } // namespace
 
 int ValidateMain(const TArgs& Args, const TValidateOptions& Options) {
@@ -80,16 +75,14 @@ int ValidateMain(const TArgs& Args, const TValidateOptions& Options) {
                 if (!Check(file, *bytes, Options)) worsen(kExitFailed);
                 continue;
             }
-            // Text that is no JSON gets the located diagnostic first, then the verdict line.
+            // Text that is no JSON gets the located diagnostic first, then the verdict line. The
+            // check builds nothing: it decides as ParseJSONValue does.
             json::TJSONParseError error;
-            std::unique_ptr<json::TJSONValue> root(
-                TJSONObject::ParseJSONValue(*bytes, 0, EndOf(*bytes), options, error));
-            if (root == nullptr) {
+            if (!TJSONObject::IsJSONValue(*bytes, 0, EndOf(*bytes), options, error)) {
                 WriteParseError(file, *bytes, error, !Options.Latin1);
                 worsen(kExitFailed);
             }
             WriteVerdict(file, error);
-            if (&file == &Args.Operands().back()) delete std::exchange(gLastTree, root.release());
         } catch (const rtl::Exception& e) {
             Args.Fail(file, e);
             worsen(kExitFailed);

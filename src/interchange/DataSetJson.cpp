@@ -237,6 +237,11 @@ void TDataSetJSONWriter::WriteRecord() {
 
 void TDataSetJSONWriter::End() {
     Put("]");
+    Flush();
+}
+
+void TDataSetJSONWriter::Flush() {
+    if (FBuffer.empty()) return;
     FSink(FBuffer);
     FBuffer.clear();
 }
@@ -246,7 +251,13 @@ void WriteDataSetJSON(TDataSet* DataSet, bool WithHeader, bool RecordsAsObjects,
     writer.Begin();
     if (DataSet->Active()) {
         TControlsDisabled suspended(DataSet);
-        for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) writer.WriteRecord();
+        try {
+            for (DataSet->First(); !DataSet->Eof(); DataSet->Next()) writer.WriteRecord();
+        } catch (...) {
+            // The rows read before the failure go out whole; the failure is the caller's to report.
+            writer.Flush();
+            throw;
+        }
     }
     writer.End();
 }

@@ -43,7 +43,8 @@ using TTextSink = std::function<void(std::string_view Part)>;
 
 // The text DataSetToJSONText gives, byte for byte, written to the sink as the rows are walked:
 // no array is built and nothing but the current row is needed, so a unidirectional dataset of
-// any size streams through in little memory.
+// any size streams through in little memory. When reading a row fails, the rows written before
+// it reach the sink before the error goes on.
 void WriteDataSetJSON(data::TDataSet* DataSet, bool WithHeader, bool RecordsAsObjects, const TTextSink& Sink);
 
 // The same text a row at a time, for code that has its rows one by one: Begin writes the
@@ -55,6 +56,8 @@ public:
     void Begin();
     void WriteRecord();
     void End();
+    // Hands the sink what is written so far.
+    void Flush();
 
 private:
     void Separate();

@@ -750,6 +750,23 @@ TJSONTextPosition LocateInJSONText(const uint8_t* Data, int32_t Start, int32_t O
     return locator.At(Offset);
 }
 
+namespace {
+
+// The located fault of a text the parser (or its check) has refused.
+void DiagnoseRefused(const TBytes& Data, int32_t Offset, int32_t ALength, bool IsUTF8,
+                     TJSONParseError& Error) {
+    Error = DiagnoseJSONText(Data, Offset, ALength, IsUTF8);
+    if (!Error.Failed()) {
+        // Both readers follow the same grammar; should they ever differ, the text is still refused.
+        Error.Code = TJSONParseErrorCode::ExpectedValue;
+        Error.Offset = Offset;
+        Error.Line = Error.Column = 1;
+        Error.Reason = "the text is not JSON";
+    }
+}
+
+} // namespace
+
 TJSONValue* TJSONObject::ParseJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength,
                                         TJSONParseOptions Options, TJSONParseError& Error) {
     Error = TJSONParseError{};
@@ -760,15 +777,20 @@ TJSONValue* TJSONObject::ParseJSONValue(const TBytes& Data, int32_t Offset, int3
         // Malformed UTF-8: the diagnosis below finds it again, located.
     }
     if (value != nullptr) return value;
-    Error = DiagnoseJSONText(Data, Offset, ALength, Options.Contains(IsUTF8));
-    if (!Error.Failed()) {
-        // Both readers follow the same grammar; should they ever differ, the text is still refused.
-        Error.Code = TJSONParseErrorCode::ExpectedValue;
-        Error.Offset = Offset;
-        Error.Line = Error.Column = 1;
-        Error.Reason = "the text is not JSON";
-    }
+    DiagnoseRefused(Data, Offset, ALength, Options.Contains(IsUTF8), Error);
     return nullptr;
+}
+
+bool TJSONObject::IsJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength, TJSONParseOptions Options,
+                              TJSONParseError& Error) {
+    Error = TJSONParseError{};
+    try {
+        if (IsJSONValue(Data, Offset, ALength, Options)) return true;
+    } catch (const EJSONException&) {
+        // Malformed UTF-8: the diagnosis below finds it again, located.
+    }
+    DiagnoseRefused(Data, Offset, ALength, Options.Contains(IsUTF8), Error);
+    return false;
 }
 
 TJSONValue* TJSONObject::ParseJSONValue(std::string_view Utf8, TJSONParseError& Error, bool UseBool_) {

@@ -554,6 +554,33 @@ struct TapeBuilder {
     detail::TJSONDocumentBuilder doc;
 };
 
+// Builds nothing: the grammar alone decides, for a text that is only checked. Strings are still
+// read whole (escapes, and in UTF-8 mode their characters validated) so that acceptance, failure
+// offsets and malformed UTF-8 are exactly those of the other two builders.
+struct CheckBuilder {
+    struct Parent {};
+    struct Object {};
+    using Array = Object;
+    struct MemberGuard {
+        explicit MemberGuard(Object) noexcept {}
+        void Completed() noexcept {}
+    };
+    struct Text {
+        void Assign8Within(const uint8_t*, size_t, const uint8_t*) noexcept {}
+        void Assign(StringView) noexcept {}
+    };
+
+    static Text String(Parent) noexcept { return {}; }
+    static void Number(Parent, const uint8_t*, size_t, const uint8_t*) noexcept {}
+    static void Literal(Parent, TJSONKind, bool) noexcept {}
+    static Object BeginObject(Parent) noexcept { return {}; }
+    static Parent BeginMember(Object) noexcept { return {}; }
+    static void EndObject(Object, uint32_t) noexcept {}
+    static Array BeginArray(Parent) noexcept { return {}; }
+    static Parent ElementParent(Array) noexcept { return {}; }
+    static void EndArray(Array, uint32_t) noexcept {}
+};
+
 inline void SkipJsonWhitespace(Cursor& c) {
     // Most often the next byte is punctuation or a value's first character: nothing to do.
     if (c.pos < c.end && c.data[c.pos] > 0x20 && c.data[c.pos] < 0x80) return;
@@ -711,7 +738,33 @@ struct TNumberScan {
 // The number grammar: -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?, read from data[p],
 // which is '-' or a digit. Every byte that decides a step is looked at exactly where a
 // byte-at-a-time reader looks at it, so the number ends where that reader's would.
+// The commonest form, -?[1-9][0-9]*(.[0-9]+)? ending within 32 bytes on a byte that continues no
+// number, found from one mask of the digits among those 32 bytes. False for any other form (or
+// fewer than 32 bytes left), which the full scan then reads from the start.
+inline bool ScanPlainNumber(const uint8_t* data, int32_t p, int32_t end, int32_t& stop) {
+#if defined(__SSE2__)
+    if (end - p < 32 || detail::ScanLevel() == detail::TScanLevel::Plain) return false;
+    const uint8_t* s = data + p;
+    const uint64_t digits = detail::Bits(detail::DigitLanes(detail::Load16(s))) |
+                            (uint64_t{detail::Bits(detail::DigitLanes(detail::Load16(s + 16)))} << 16);
+    const int i = s[0] == '-' ? 1 : 0;
+    if (s[i] == '0' || ((digits >> i) & 1) == 0) return false;
+    // Bits above the 32 are zero: a run of digits stops at bit 32 at the latest.
+    int j = i + __builtin_ctzll(~(digits >> i));
+    if (j < 31 && s[j] == '.' && ((digits >> (j + 1)) & 1) != 0)
+        j = j + 1 + __builtin_ctzll(~(digits >> (j + 1)));
+    if (j >= 32 || s[j] == '.' || s[j] == 'e' || s[j] == 'E') return false;
+    stop = p + j;
+    return true;
+#else
+    (void)data, (void)p, (void)end, (void)stop;
+    return false;
+#endif
+}
+
 inline TNumberScan ScanNumber(const uint8_t* data, int32_t p, int32_t end) {
+    if (int32_t stop; ScanPlainNumber(data, p, end, stop)) [[likely]]
+        return {stop, TNumberEnd::Complete};
     if (data[p] == '-') {
         if (++p == end) return {p, TNumberEnd::EndAfterMinus};
         if (!IsDigit(data[p])) return {p, TNumberEnd::SyntaxError};
@@ -911,19 +964,39 @@ void SkipByteOrderMark(Cursor& c) {
         c.pos += 3;
 }
 
+// Reads one root value through `b` from where the cursor stands (after the byte order mark and
+// the whitespace before it). False for any syntax error or leftover byte.
+template <class B> bool ReadRoot(Cursor& c, B& b) {
+    if (ReadJsonValue(c, b, {}, 0) <= 0) return false;
+    SkipJsonWhitespace(c);
+    return c.Empty();
+}
+
+bool InsideData(size_t size, int32_t offset, int32_t end) {
+    return offset >= 0 && end >= offset && static_cast<size_t>(end) <= size;
+}
+
 // Reads one root value from data[offset, end). Nil for any syntax error or leftover byte.
 TJSONValue* ParseRoot(const uint8_t* data, size_t size, int32_t offset, int32_t end, bool utf8,
                       bool useBool) {
-    if (offset < 0 || end < offset || static_cast<size_t>(end) > size) return nullptr;
+    if (!InsideData(size, offset, end)) return nullptr;
     Cursor c{data, size, offset, end, utf8, useBool};
     if (utf8) SkipByteOrderMark(c);
     SkipJsonWhitespace(c);
     TapeBuilder b(c.pos < end ? static_cast<size_t>(end - c.pos) : 0); // freed on every path giving nil
-    if (ReadJsonValue(c, b, {}, 0) <= 0) return nullptr;
-    SkipJsonWhitespace(c);
-    if (!c.Empty()) return nullptr;
+    if (!ReadRoot(c, b)) return nullptr;
     detail::TJSONDocumentRef doc = b.doc.Finish();
     return detail::MakeValueNode(*doc, 0);
+}
+
+// ParseRoot's verdict, with nothing built.
+bool CheckRoot(const uint8_t* data, size_t size, int32_t offset, int32_t end, bool utf8) {
+    if (!InsideData(size, offset, end)) return false;
+    Cursor c{data, size, offset, end, utf8, false};
+    if (utf8) SkipByteOrderMark(c);
+    SkipJsonWhitespace(c);
+    CheckBuilder b;
+    return ReadRoot(c, b);
 }
 
 // The end index of the whole of Data; -1, which reads nothing, for Data beyond 32-bit offsets.
@@ -960,6 +1033,11 @@ TJSONValue* TJSONObject::ParseJSONValue(const String& Data, bool UseBool_) {
 TJSONValue* TJSONObject::ParseJSONValue(const std::string& Data, bool UseBool_) {
     const auto* p = reinterpret_cast<const uint8_t*>(Data.data());
     return ParseRoot(p, Data.size(), 0, WholeLength(Data.size()), true, UseBool_);
+}
+
+bool TJSONObject::IsJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength,
+                              TJSONParseOptions Options) {
+    return CheckRoot(Data.data(), Data.size(), Offset, ALength, Options.Contains(IsUTF8));
 }
 
 TJSONValue* TJSONObject::ParseJSONValueUTF8(const TBytes& Data, int32_t Offset, int32_t ACount) {

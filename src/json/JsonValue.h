@@ -472,6 +472,11 @@ public:
     static TJSONValue* ParseJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength,
                                       TJSONParseOptions Options, TJSONParseError& Error);
     static TJSONValue* ParseJSONValue(std::string_view Utf8, TJSONParseError& Error, bool UseBool = false);
+    // Whether ParseJSONValue with the same arguments would give a value, found without building
+    // anything; malformed UTF-8 raises as it does there (the Error form reports it instead).
+    static bool IsJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength, TJSONParseOptions Options);
+    static bool IsJSONValue(const TBytes& Data, int32_t Offset, int32_t ALength, TJSONParseOptions Options,
+                            TJSONParseError& Error);
     // Reads an object from Data into this object, after the members it holds. Returns the
     // offset after the object and its trailing whitespace, or a non-positive value on failure.
     int32_t Parse(const TBytes& Data, int32_t Pos, int32_t Count, bool UseBool = false);

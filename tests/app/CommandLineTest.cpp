@@ -218,27 +218,33 @@ TEST(CommandLine, AnEndlessDeviceIsReadOnlyUpToTheLimit) {
 // ---------------------------------------------------------------------------------------------
 TEST(CommandLine, OutOfMemoryIsReportedForTheFileAndValidateGoesOn) {
     if (kUnderSanitizer) GTEST_SKIP() << "the sanitizer's shadow memory needs more than any ulimit -v";
-    // 20 million numbers: far more nodes than 250 MB of address space holds.
+    // 20 million numbers (40 MB): far more nodes than 250 MB of address space holds.
     std::string zeros = "[0";
     for (int i = 1; i < 20'000'000; ++i) zeros += ",0";
     zeros += "]";
     const std::string big = TempFile(zeros);
     const std::string small = TempFile("{\"a\":[1,2,3]}");
-    TRunOptions options;
-    options.before = "ulimit -v 250000";
+    // 250 MB holds the input but not its tree; 30 MB not even the input. validate builds no tree.
     const struct {
+        const char* limit;
         std::vector<std::string> args;
         std::string out, err;
     } cases[] = {
-        {{"validate", big, small}, small + ": valid\n", "json-primer validate: " + big + ": out of memory\n"},
-        {{"print", big}, "", "json-primer print: " + big + ": out of memory\n"},
-        {{"get", big, "[0]"}, "", "json-primer get: " + big + ": out of memory\n"},
+        {"ulimit -v 30000",
+         {"validate", big, small},
+         small + ": valid\n",
+         "json-primer validate: " + big + ": out of memory\n"},
+        {"ulimit -v 250000", {"validate", big, small}, big + ": valid\n" + small + ": valid\n", ""},
+        {"ulimit -v 250000", {"print", big}, "", "json-primer print: " + big + ": out of memory\n"},
+        {"ulimit -v 250000", {"get", big, "[0]"}, "", "json-primer get: " + big + ": out of memory\n"},
     };
     for (const auto& c : cases) {
+        TRunOptions options;
+        options.before = c.limit;
         const TRunResult r = RunJsonPrimer(c.args, options);
-        EXPECT_EQ(r.status, 1) << c.args[0];
-        EXPECT_EQ(r.out, c.out) << c.args[0];
-        EXPECT_EQ(r.err, c.err) << c.args[0];
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << c.args[0] << " under " << c.limit;
+        EXPECT_EQ(r.out, c.out) << c.args[0] << " under " << c.limit;
+        EXPECT_EQ(r.err, c.err) << c.args[0] << " under " << c.limit;
     }
 }
 

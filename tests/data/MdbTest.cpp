@@ -252,6 +252,70 @@ TEST_F(Mdb, MissingOddForeignAndDamagedFiles) {
     EXPECT_THROW(Open(File("garbled.mdb"), u"select * from Orders where OrderID > 10300"), EDatabaseError);
 }
 
+// What a query writes as JSON with its header, and the error that stopped it (empty when none).
+std::pair<std::string, std::string> Written(const rtl::String& database, const rtl::String& sql,
+                                            bool uniDirectional) {
+    TConnection connection;
+    connection.Params()->SetValues(u"Database", database);
+    TQuery query;
+    query.SetConnection(&connection);
+    query.SetSQL(sql);
+    query.SetUniDirectional(uniDirectional);
+    std::string text;
+    try {
+        query.Open();
+        interchange::WriteDataSetJSON(&query, true, false, [&](std::string_view part) { text += part; });
+    } catch (const EDatabaseError& e) {
+        return {text, rtl::Utf8Encode(e.Message() + u" [" + e.ErrorCode() + u"]")};
+    }
+    return {text, ""};
+}
+
+// A unidirectional query reads the rows one at a time, by either path, and writes the bytes the
+// held query writes; on a damaged file it reports the held query's error after the rows it read.
+TEST_F(Mdb, UniDirectionalQueryStreamsTheBytesOfTheHeldQuery) {
+    const std::pair<const char*, const char16_t*> cases[] = {
+        {"nwind.mdb", u"select * from Customers"},
+        {"nwind.mdb", u"select * from [Order Details]"},
+        {"nwind.mdb", u"select ProductID, UnitPrice, Discontinued from Products where ProductID < 6"},
+        {"nwind.mdb", u"select * from Products where ProductID < 0"},
+        {"nwind.mdb", u"select count(*) from Customers"},
+        {"ASampleDatabase.accdb", u"select * from [Asset Items]"},
+    };
+    for (const auto& [file, sql] : cases) {
+        const auto held = Written(File(file), sql, false);
+        EXPECT_EQ(held.second, "") << file;
+        EXPECT_EQ(Written(File(file), sql, true), held) << file << " " << rtl::Utf8Encode(sql);
+    }
+
+    // Page 451 of the JET3 file (2048-byte pages) is one of the table Orders' data pages: with its
+    // row offsets overwritten, 5 of the 830 rows cannot be read, which the table's count reveals
+    // after the last row.
+    std::string damaged = ReadFile(FDir / "nwind.mdb");
+    damaged.replace(451 * 2048 + 14, 8, 8, '\xff');
+    WriteFile(FDir / "damaged.mdb", damaged);
+    const char16_t* sql = u"select * from Orders";
+    const auto held = Written(File("damaged.mdb"), sql, false);
+    EXPECT_EQ(held.first, "");
+    EXPECT_NE(held.second.find("is damaged: table Orders holds 830 rows, of which 825 could be read"),
+              std::string::npos)
+        << held.second;
+    const auto streamed = Written(File("damaged.mdb"), sql, true);
+    EXPECT_EQ(streamed.second, held.second);
+    const std::string intact = Written(File("nwind.mdb"), sql, false).first;
+    // The rows that could be read went out whole, each as the intact file gives it.
+    const size_t header = intact.find("},[") + 2;
+    EXPECT_EQ(streamed.first.substr(0, header), intact.substr(0, header));
+    size_t rows = 0;
+    for (size_t at = header; at < streamed.first.size(); ++rows) {
+        const size_t end = streamed.first.find("\"],[", at);
+        const std::string row = streamed.first.substr(at, end == std::string::npos ? end : end + 2 - at);
+        EXPECT_NE(intact.find(row), std::string::npos) << row;
+        at = end == std::string::npos ? streamed.first.size() : end + 3;
+    }
+    EXPECT_EQ(rows, 825u);
+}
+
 // A file name that is no UTF-8 (Latin-1 here) opens: its bytes pass through unchanged.
 TEST_F(Mdb, FileNameThatIsNoUtf8) {
     const std::string name = "caf\xE9 \xFF.mdb";

@@ -1,7 +1,8 @@
 // libFuzzer target: arbitrary bytes through the parser in UTF-8 and byte mode, every text form
 // of what it accepts (also handed to a sink), and the JSON text form parsed again, which must
 // give the same text. The located diagnosis refuses exactly what the parser refuses, inside the
-// input, and the strict check accepts nothing the parser refuses.
+// input, the check that builds nothing gives the parser's verdict, and the strict check accepts
+// nothing the parser refuses.
 #include "json/JsonParseError.h"
 #include "json/JsonParser.h"
 #include "json/JsonValue.h"
@@ -83,12 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (utf8) options = options + TJSONObject::IsUTF8;
         if (size > 0 && (data[0] & 1)) options = options + TJSONObject::UseBool;
         bool parsed = false;
+        std::string raised;
         try {
             std::unique_ptr<TJSONValue> root(TJSONObject::ParseJSONValue(input, 0, n, options));
             parsed = root != nullptr;
             if (root) CheckTree(*root);
-        } catch (const EJSONException&) {
+        } catch (const EJSONException& e) {
             if (!utf8) Fail("byte mode raised a UTF-8 error");
+            raised = e.what();
+        }
+        // The check that builds nothing decides, and raises, as the parse does.
+        try {
+            if (TJSONObject::IsJSONValue(input, 0, n, options) != parsed || !raised.empty())
+                Fail("the check and the parser disagree");
+        } catch (const EJSONException& e) {
+            if (raised != e.what()) Fail("the check and the parser raise differently");
         }
         const TJSONParseError e = DiagnoseJSONText(input, 0, n, utf8);
         if (e.Failed() == parsed) Fail("the diagnosis and the parser disagree");

@@ -593,6 +593,32 @@ Outcome ReadObject(const TBytes& data, const Reading& r, bool whole, bool refere
     return out;
 }
 
+// TJSONObject::IsJSONValue beside ParseJSONValue on the same reading: the same verdict, the same
+// error raised for malformed UTF-8, and in the Error forms the same located fault.
+bool CheckAgrees(const TBytes& data, const Reading& r, const Outcome& parsed) {
+    TJSONObject::TJSONParseOptions options;
+    if (r.utf8) options = options + TJSONObject::IsUTF8;
+    if (r.useBool) options = options + TJSONObject::UseBool;
+    const Outcome checked = Capture([&](Outcome& out) {
+        out.tree = TJSONObject::IsJSONValue(data, r.offset, r.end, options) ? "value" : "nil";
+    });
+    const Outcome expected{parsed.tree == "nil" || !parsed.error.empty() ? parsed.tree : "value", 0,
+                           parsed.error};
+    TJSONParseError checkError, parseError;
+    const bool valid = TJSONObject::IsJSONValue(data, r.offset, r.end, options, checkError);
+    const std::unique_ptr<TJSONValue> v(
+        TJSONObject::ParseJSONValue(data, r.offset, r.end, options, parseError));
+    const std::string input(data.begin(), data.end());
+    EXPECT_EQ(checked, expected) << "IsJSONValue, offset " << r.offset << ", end " << r.end << ", utf8 "
+                                 << r.utf8 << ", input: " << input;
+    EXPECT_EQ(valid, v != nullptr) << input;
+    EXPECT_EQ(checkError.Code, parseError.Code) << input;
+    EXPECT_EQ(checkError.Offset, parseError.Offset) << input;
+    EXPECT_EQ(checkError.Reason, parseError.Reason) << input;
+    return checked == expected && valid == (v != nullptr) && checkError.Code == parseError.Code &&
+           checkError.Offset == parseError.Offset && checkError.Reason == parseError.Reason;
+}
+
 // Every byte a cursor gives from the start to the end of its input, with the offset after each,
 // ending with the error message if one is raised.
 template <class Cursor, class Next> std::string ByteStream(Cursor& c, Next next) {
@@ -625,7 +651,9 @@ bool Agree(const TBytes& data, const Reading& r) {
     EXPECT_EQ(whole, refWhole) << "Parse to the end, offset " << r.offset
                                << ", input: " << std::string(data.begin(), data.end());
     const bool located = DiagnosisAgrees(data, r.offset, r.end, r.utf8);
-    return bytes == refBytes && root == refRoot && filled == refFilled && whole == refWhole && located;
+    const bool checked = CheckAgrees(data, r, root);
+    return bytes == refBytes && root == refRoot && filled == refFilled && whole == refWhole && located &&
+           checked;
 }
 
 bool AgreeOn(const std::string& input, bool utf8 = true) {

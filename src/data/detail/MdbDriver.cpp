@@ -25,7 +25,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <optional>
 
 namespace data::detail {
 
@@ -51,6 +53,16 @@ public:
 
     // What was written to standard error so far: its first three different lines, joined by "; ".
     std::string Text() { return FError.Lines(); }
+    // Gives both descriptors back while the program itself writes (between the rows of a stream),
+    // and takes them again; what was captured so far is kept.
+    void Pause() {
+        FError.Pause();
+        FOutput.Pause();
+    }
+    void Resume() {
+        FError.Resume();
+        FOutput.Resume();
+    }
 
 private:
     class TStream {
@@ -75,6 +87,17 @@ private:
         }
         TStream(const TStream&) = delete;
         TStream& operator=(const TStream&) = delete;
+
+        void Pause() {
+            if (FSaved < 0) return;
+            std::fflush(FStream);
+            ::dup2(FSaved, FFd);
+        }
+        void Resume() {
+            if (FSaved < 0) return;
+            std::fflush(FStream);
+            ::dup2(FFile, FFd);
+        }
 
         std::string Lines() {
             std::string all;
@@ -225,6 +248,11 @@ uint64_t LittleEndian(const unsigned char* p, int n) {
     return v;
 }
 
+class TMdbStream;
+class TMdbDriver;
+// Opens the file read-only and checks its catalogue.
+std::unique_ptr<TMdbDriver> OpenOwn(const String& path);
+
 class TMdbDriver final : public TDatabaseDriver {
 public:
     TMdbDriver(String path, MdbHandle* mdb)
@@ -234,6 +262,9 @@ public:
     TMdbDriver& operator=(const TMdbDriver&) = delete;
 
     TResult Select(StringView sql) override;
+    // Reads the rows as the stream is read, on a handle of its own (a fresh one, as each SQLite
+    // statement gets), so another statement on this connection cannot move its pages.
+    std::unique_ptr<TRowStream> Stream(StringView sql) override;
     // Every object of the file is a row of its system table MSysObjects: reading fewer rows than
     // it counts means a damaged file, whose missing tables would otherwise look absent; and the
     // objects' property lists must be sound before libmdb reads them. Runs before the catalogue
@@ -250,13 +281,26 @@ public:
     }
 
 private:
+    friend class TMdbStream;
     MdbCatalogEntry* FindTable(StringView name) const;
+    // Reads the table's definition, its columns listed in order, ready for its first row.
+    TTable OpenTable(StringView name, std::vector<TColumn>& columns);
+    // The rows the table gave, checked against the count its definition holds.
+    void CheckRowCount(MdbTableDef* table, size_t read, TErrorCapture& errors) const;
+    // Runs a statement through the SQL engine, raising its errors as the engine words them.
+    std::unique_ptr<MdbSQL, void (*)(MdbSQL*)> StartSql(StringView text, TErrorCapture& errors);
+    // The engine's result columns: their descriptions and their places in its table.
+    void SqlColumns(MdbSQL* sql, std::vector<TColumn>& described, std::vector<unsigned>& columns) const;
     TResult ReadTable(StringView name);
     TResult RunSql(StringView sql);
     // Reads the rows the fetch gives: for each, the values of the listed columns.
     template <class TFetch>
     std::vector<TRow> ReadRows(MdbTableDef* table, const std::vector<unsigned>& columns, TFetch fetch,
                                TErrorCapture& errors);
+    // Reads the row the last fetch moved to (the index-th, from 0) into row: the listed columns.
+    void ReadRow(MdbTableDef* table, const std::vector<unsigned>& columns, size_t index,
+                 std::vector<MdbField>& fields, std::vector<const MdbField*>& byColumn, TErrorCapture& errors,
+                 TRow& row);
     TVariant ReadValue(MdbTableDef* table, const MdbColumn& c, const MdbField& f, size_t row);
     std::string Text(const unsigned char* p, size_t n);
     std::string LongValue(const unsigned char* header, const unsigned char* rowEnd, MdbTableDef* table,
@@ -417,6 +461,29 @@ TVariant TMdbDriver::ReadValue(MdbTableDef* table, const MdbColumn& c, const Mdb
     }
 }
 
+void TMdbDriver::ReadRow(MdbTableDef* table, const std::vector<unsigned>& columns, size_t index,
+                         std::vector<MdbField>& fields, std::vector<const MdbField*>& byColumn,
+                         TErrorCapture& errors, TRow& row) {
+    int start = 0;
+    size_t size = 0;
+    if (table->cur_row == 0 || mdb_find_row(FMdb, static_cast<int>(table->cur_row) - 1, &start, &size) != 0)
+        RaiseDamaged(Utf8(errors.Text().c_str()), u"mdb_find_row");
+    if (!FieldsOfRow(table, start, size, fields, byColumn))
+        RaiseDamaged(rtl::Format(SMdbRowUnreadable,
+                                 {rtl::IntToStr(static_cast<int64_t>(index + 1)), Utf8(table->name)}),
+                     u"mdb_crack_row");
+    // Long values are read from other pages: the row's own bytes stay in the page buffer.
+    row.resize(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const MdbColumn& c = *ColumnAt(table, columns[i]);
+        const MdbField* f = byColumn[columns[i]];
+        // A column added after the row was written is not in it: null (a boolean false).
+        row[i] = f != nullptr             ? ReadValue(table, c, *f, index)
+                 : c.col_type == MDB_BOOL ? TVariant(false)
+                                          : TVariant();
+    }
+}
+
 template <class TFetch>
 std::vector<TRow> TMdbDriver::ReadRows(MdbTableDef* table, const std::vector<unsigned>& columns, TFetch fetch,
                                        TErrorCapture& errors) {
@@ -424,25 +491,8 @@ std::vector<TRow> TMdbDriver::ReadRows(MdbTableDef* table, const std::vector<uns
     std::vector<MdbField> fields(std::max<size_t>(table->num_cols, 1) + MDB_MAX_COLS);
     std::vector<const MdbField*> byColumn;
     while (fetch()) {
-        int start = 0;
-        size_t size = 0;
-        if (table->cur_row == 0 ||
-            mdb_find_row(FMdb, static_cast<int>(table->cur_row) - 1, &start, &size) != 0)
-            RaiseDamaged(Utf8(errors.Text().c_str()), u"mdb_find_row");
-        if (!FieldsOfRow(table, start, size, fields, byColumn))
-            RaiseDamaged(rtl::Format(SMdbRowUnreadable, {rtl::IntToStr(static_cast<int64_t>(rows.size() + 1)),
-                                                         Utf8(table->name)}),
-                         u"mdb_crack_row");
-        // Long values are read from other pages: the row's own bytes stay in the page buffer.
-        TRow& row = rows.emplace_back(columns.size());
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const MdbColumn& c = *ColumnAt(table, columns[i]);
-            const MdbField* f = byColumn[columns[i]];
-            // A column added after the row was written is not in it: null (a boolean false).
-            row[i] = f != nullptr             ? ReadValue(table, c, *f, rows.size() - 1)
-                     : c.col_type == MDB_BOOL ? TVariant(false)
-                                              : TVariant();
-        }
+        const size_t index = rows.size();
+        ReadRow(table, columns, index, fields, byColumn, errors, rows.emplace_back());
     }
     return rows;
 }
@@ -534,32 +584,39 @@ void TMdbDriver::CheckCatalog(TErrorCapture& errors) {
     }
 }
 
-TResult TMdbDriver::ReadTable(StringView name) {
+TTable TMdbDriver::OpenTable(StringView name, std::vector<TColumn>& columns) {
     MdbCatalogEntry* entry = FindTable(name);
     if (entry == nullptr) Raise(rtl::Format(SMdbNoSuchTable, {name}), u"mdb_read_table");
-    TErrorCapture errors;
     TTable table(mdb_read_table(entry));
     if (table == nullptr || mdb_read_columns(table.get()) == nullptr)
         RaiseDamaged(rtl::Format(SMdbTableUnreadable, {Utf8(entry->object_name)}), u"mdb_read_table");
     mdb_rewind_table(table.get());
+    for (unsigned i = 0; i < table->num_cols; ++i)
+        columns.push_back(DescribeColumn(*ColumnAt(table.get(), i)));
+    return table;
+}
+
+void TMdbDriver::CheckRowCount(MdbTableDef* t, size_t read, TErrorCapture& errors) const {
+    // The table's definition counts its rows: fewer read means pages that could not be read.
+    if (read == t->num_rows) return;
+    String why =
+        rtl::Format(SMdbRowsMissing, {Utf8(t->name), rtl::IntToStr(static_cast<int64_t>(t->num_rows)),
+                                      rtl::IntToStr(static_cast<int64_t>(read))});
+    const std::string said = errors.Text();
+    if (!said.empty()) why += u" (" + rtl::Utf8Decode(said) + u")";
+    RaiseDamaged(why, u"mdb_fetch_row");
+}
+
+TResult TMdbDriver::ReadTable(StringView name) {
+    TErrorCapture errors;
     TResult result;
+    TTable table = OpenTable(name, result.Columns);
     std::vector<unsigned> columns;
-    for (unsigned i = 0; i < table->num_cols; ++i) {
-        result.Columns.push_back(DescribeColumn(*ColumnAt(table.get(), i)));
-        columns.push_back(i);
-    }
+    for (unsigned i = 0; i < table->num_cols; ++i) columns.push_back(i);
     MdbTableDef* t = table.get();
     result.Rows = ReadRows(
         t, columns, [t] { return mdb_fetch_row(t) != 0; }, errors);
-    // The table's definition counts its rows: fewer read means pages that could not be read.
-    if (result.Rows.size() != t->num_rows) {
-        String why =
-            rtl::Format(SMdbRowsMissing, {Utf8(t->name), rtl::IntToStr(static_cast<int64_t>(t->num_rows)),
-                                          rtl::IntToStr(static_cast<int64_t>(result.Rows.size()))});
-        const std::string said = errors.Text();
-        if (!said.empty()) why += u" (" + rtl::Utf8Decode(said) + u")";
-        RaiseDamaged(why, u"mdb_fetch_row");
-    }
+    CheckRowCount(t, result.Rows.size(), errors);
     return result;
 }
 
@@ -576,10 +633,9 @@ struct TSqlCloser {
     }
 };
 
-TResult TMdbDriver::RunSql(StringView text) {
-    std::unique_ptr<MdbSQL, TSqlCloser> sql(mdb_sql_init());
+std::unique_ptr<MdbSQL, void (*)(MdbSQL*)> TMdbDriver::StartSql(StringView text, TErrorCapture& errors) {
+    std::unique_ptr<MdbSQL, void (*)(MdbSQL*)> sql(mdb_sql_init(), [](MdbSQL* s) { TSqlCloser()(s); });
     sql->mdb = FMdb;
-    TErrorCapture errors;
     const std::string query = rtl::Utf8Encode(text);
     mdb_sql_run_query(sql.get(), query.c_str());
     if (mdb_sql_has_error(sql.get()) || sql->cur_table == nullptr) {
@@ -608,10 +664,29 @@ TResult TMdbDriver::RunSql(StringView text) {
         if (why.empty()) why = mdb_sql_last_error(sql.get());
         Raise(rtl::Format(SMdbSqlError, {rtl::Utf8Decode(why)}), u"mdb_sql_run_query");
     }
+    return sql;
+}
+
+void TMdbDriver::SqlColumns(MdbSQL* sql, std::vector<TColumn>& described,
+                            std::vector<unsigned>& columns) const {
+    MdbTableDef* t = sql->cur_table;
+    for (unsigned i = 0; i < sql->num_columns; ++i) {
+        const auto* sc = static_cast<MdbSQLColumn*>(g_ptr_array_index(sql->columns, i));
+        const String name = Utf8(sc->name);
+        unsigned k = 0;
+        while (k < t->num_cols && !SameName(Utf8(ColumnAt(t, k)->name), name)) ++k;
+        if (k == t->num_cols) Raise(rtl::Format(SMdbSqlError, {name}), u"mdb_sql_run_query");
+        described.push_back(DescribeColumn(*ColumnAt(t, k)));
+        columns.push_back(k);
+    }
+}
+
+TResult TMdbDriver::RunSql(StringView text) {
+    TErrorCapture errors;
+    auto sql = StartSql(text, errors);
     MdbTableDef* t = sql->cur_table;
     MdbSQL* s = sql.get();
     TResult result;
-    std::vector<unsigned> columns;
     if (sql->sel_count != 0) {
         // count(*): the engine answers with a one-row table of its own holding the count as text.
         std::vector<TRow> rows = ReadRows(
@@ -626,15 +701,8 @@ TResult TMdbDriver::RunSql(StringView text) {
         }
         return result;
     }
-    for (unsigned i = 0; i < sql->num_columns; ++i) {
-        const auto* sc = static_cast<MdbSQLColumn*>(g_ptr_array_index(sql->columns, i));
-        const String name = Utf8(sc->name);
-        unsigned k = 0;
-        while (k < t->num_cols && !SameName(Utf8(ColumnAt(t, k)->name), name)) ++k;
-        if (k == t->num_cols) Raise(rtl::Format(SMdbSqlError, {name}), u"mdb_sql_run_query");
-        result.Columns.push_back(DescribeColumn(*ColumnAt(t, k)));
-        columns.push_back(k);
-    }
+    std::vector<unsigned> columns;
+    SqlColumns(s, result.Columns, columns);
     result.Rows = ReadRows(
         t, columns, [s, t] { return mdb_sql_fetch_row(s, t) != 0; }, errors);
     return result;
@@ -698,9 +766,90 @@ TResult TMdbDriver::Select(StringView sql) {
     return RunSql(sql);
 }
 
-} // namespace
+// The rows of a table, or of what the SQL engine selects, read one at a time on the stream's own
+// handle. Access columns are typed by their definitions alone, so one run suffices. libmdb's
+// complaints are captured while it reads, and the program's own output goes out between rows.
+class TMdbStream final : public TRowStream {
+public:
+    TMdbStream(std::unique_ptr<TMdbDriver> driver, StringView sql) : FDriver(std::move(driver)) {
+        String table;
+        const bool whole = WholeTable(sql, table);
+        size_t i = 0;
+        if (!whole && (!Word(sql, i, u"select") || (i < sql.size() && !IsBlank(sql[i]))))
+            Raise(rtl::Format(SNotASelect, {sql}), u"");
+        FErrors.emplace();
+        if (whole) {
+            FTable = FDriver->OpenTable(table, Columns);
+            for (unsigned k = 0; k < FTable->num_cols; ++k) FColumns.push_back(k);
+            MdbTableDef* t = FTable.get();
+            FFetch = [t] { return mdb_fetch_row(t) != 0; };
+            FCheckCount = true;
+        } else {
+            FSql = FDriver->StartSql(sql, *FErrors);
+            if (FSql->sel_count != 0) {
+                // count(*) gives one row: read as a whole.
+                FSql.reset();
+                FHeld = FDriver->Select(sql);
+                Columns = FHeld.Columns;
+            } else {
+                FDriver->SqlColumns(FSql.get(), Columns, FColumns);
+                MdbSQL* s = FSql.get();
+                MdbTableDef* t = s->cur_table;
+                FFetch = [s, t] { return mdb_sql_fetch_row(s, t) != 0; };
+            }
+        }
+        FErrors->Pause();
+    }
 
-std::unique_ptr<TDatabaseDriver> OpenMdb(const String& path) {
+    bool Next(TRow& Row) override {
+        if (FDone) return false;
+        if (!FFetch) {
+            if (FRead >= FHeld.Rows.size()) return Finish();
+            Row = std::move(FHeld.Rows[FRead++]);
+            return true;
+        }
+        // The descriptors are taken back whichever way the row ends.
+        struct TResumed {
+            TErrorCapture& Capture;
+            explicit TResumed(TErrorCapture& c) : Capture(c) { Capture.Resume(); }
+            ~TResumed() { Capture.Pause(); }
+        } resumed(*FErrors);
+        MdbTableDef* t = FTable != nullptr ? FTable.get() : FSql->cur_table;
+        if (!FFetch()) {
+            if (FCheckCount) FDriver->CheckRowCount(t, FRead, *FErrors);
+            return Finish();
+        }
+        if (FFields.empty()) FFields.resize(std::max<size_t>(t->num_cols, 1) + MDB_MAX_COLS);
+        FDriver->ReadRow(t, FColumns, FRead, FFields, FByColumn, *FErrors, Row);
+        ++FRead;
+        return true;
+    }
+
+private:
+    bool Finish() {
+        FDone = true;
+        return false;
+    }
+
+    std::unique_ptr<TMdbDriver> FDriver; // declared first, so closed after what reads through it
+    std::optional<TErrorCapture> FErrors;
+    TTable FTable;
+    std::unique_ptr<MdbSQL, void (*)(MdbSQL*)> FSql{nullptr, [](MdbSQL*) {}};
+    std::function<bool()> FFetch;
+    std::vector<unsigned> FColumns;
+    std::vector<MdbField> FFields;
+    std::vector<const MdbField*> FByColumn;
+    TResult FHeld;
+    size_t FRead = 0;
+    bool FCheckCount = false;
+    bool FDone = false;
+};
+
+std::unique_ptr<TRowStream> TMdbDriver::Stream(StringView sql) {
+    return std::make_unique<TMdbStream>(OpenOwn(FPath), sql);
+}
+
+std::unique_ptr<TMdbDriver> OpenOwn(const String& path) {
     const std::string file = rtl::Utf8EncodeBytes(path);
     CheckDatabaseFile(path);
     if (::access(file.c_str(), R_OK) != 0)
@@ -718,5 +867,9 @@ std::unique_ptr<TDatabaseDriver> OpenMdb(const String& path) {
         Raise(rtl::Format(SMdbOpenFailed, {path, SMdbNotAccess}), u"mdb_read_catalog");
     return driver;
 }
+
+} // namespace
+
+std::unique_ptr<TDatabaseDriver> OpenMdb(const String& path) { return OpenOwn(path); }
 
 } // namespace data::detail

@@ -164,6 +164,7 @@ public:
     }
 
     TResult Select(StringView sql) override;
+    std::unique_ptr<TRowStream> Stream(StringView sql) override;
 
     String QuoteIdentifier(StringView name) const override {
         SQLCHAR q[8] = {};
@@ -186,32 +187,42 @@ private:
     bool FConnected = false;
 };
 
-// Reads one column of the current row, in as many pieces as it takes.
-TCell ReadCell(const THandle& stmt, SQLUSMALLINT column, bool binary, std::vector<char>& buffer) {
-    TCell cell;
+// Reads one column of the current row into cell, in as many pieces as it takes (the cell's text
+// storage is reused from row to row).
+void ReadCell(const THandle& stmt, SQLUSMALLINT column, bool binary, std::vector<char>& buffer, TCell& cell) {
+    cell.Kind = TCellKind::Null;
+    cell.Bytes.clear();
     const SQLSMALLINT cType = binary ? SQL_C_BINARY : SQL_C_CHAR;
-    const SQLLEN room = static_cast<SQLLEN>(buffer.size());
-    const SQLLEN piece = binary ? room : room - 1; // a text piece ends in a terminating zero
-    for (;;) {
+    // The first piece is small: a driver may fill the rest of the room it is given with zeros
+    // (strncpy), which for a buffer of 64 KiB cost most of the time of reading a short value.
+    SQLLEN room = std::min<SQLLEN>(static_cast<SQLLEN>(buffer.size()), 256);
+    for (;; room = static_cast<SQLLEN>(buffer.size())) {
+        const SQLLEN piece = binary ? room : room - 1; // a text piece ends in a terminating zero
         SQLLEN indicator = 0;
         const SQLRETURN rc = SQLGetData(stmt.Get(), column, cType, buffer.data(), room, &indicator);
         if (rc == SQL_NO_DATA) break;
         stmt.Check(rc, u"SQLGetData");
-        if (indicator == SQL_NULL_DATA) return cell;
+        if (indicator == SQL_NULL_DATA) return;
         cell.Kind = binary ? TCellKind::Blob : TCellKind::Text;
         const bool more = rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > piece);
         const SQLLEN got = more ? piece : std::min(indicator, piece);
         if (got > 0) cell.Bytes.append(buffer.data(), static_cast<size_t>(got));
         if (!more || got <= 0) break;
     }
-    return cell;
 }
 
-TResult TOdbcDriver::Select(StringView sql) {
+// A statement's result as the driver describes it: the columns with their declared types, and
+// which of them are read as bytes.
+struct TOdbcResult {
+    std::vector<TColumn> Columns;
+    std::vector<bool> Binary;
+};
+
+// Runs the statement on stmt once it is known to be one SELECT, and describes its result.
+TOdbcResult Execute(const THandle& stmt, StringView sql) {
     // Nothing runs before the driver has prepared the statement and said it gives a result set,
     // and the text holds that one statement only.
     if (!IsSingleStatement(sql)) throw EDatabaseError(rtl::Format(SNotASelect, {sql}), u"42000");
-    THandle stmt(SQL_HANDLE_STMT, FDbc->Get());
     std::string text = rtl::Utf8Encode(sql);
     stmt.Check(SQLPrepare(stmt.Get(), Sql(text), SQL_NTS), u"SQLPrepare");
     SQLSMALLINT count = 0;
@@ -225,8 +236,7 @@ TResult TOdbcDriver::Select(StringView sql) {
     stmt.Check(SQLNumResultCols(stmt.Get(), &count), u"SQLNumResultCols");
     if (count <= 0) throw EDatabaseError(rtl::Format(SNotASelect, {sql}), u"07005");
 
-    TResult result;
-    std::vector<bool> binary;
+    TOdbcResult result;
     for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
         SQLCHAR name[512] = {};
         SQLSMALLINT nameLength = 0, sqlType = 0, digits = 0, nullable = 0;
@@ -243,22 +253,88 @@ TResult TOdbcDriver::Select(StringView sql) {
                                              isUnsigned == SQL_TRUE);
         result.Columns.push_back(
             {rtl::Utf8Decode(std::string_view(reinterpret_cast<char*>(name))), t.DataType, t.Size});
-        binary.push_back(IsBinaryType(sqlType));
+        result.Binary.push_back(IsBinaryType(sqlType));
     }
+    return result;
+}
 
+// Moves to the next row of the result; false after the last.
+bool Fetch(const THandle& stmt) {
+    const SQLRETURN f = SQLFetch(stmt.Get());
+    if (f == SQL_NO_DATA) return false;
+    stmt.Check(f, u"SQLFetch");
+    return true;
+}
+
+TResult TOdbcDriver::Select(StringView sql) {
+    THandle stmt(SQL_HANDLE_STMT, FDbc->Get());
+    TOdbcResult described = Execute(stmt, sql);
+    TResult result;
+    result.Columns = std::move(described.Columns);
+    const size_t count = result.Columns.size();
     std::vector<std::vector<TCell>> cells;
     std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        const SQLRETURN f = SQLFetch(stmt.Get());
-        if (f == SQL_NO_DATA) break;
-        stmt.Check(f, u"SQLFetch");
-        auto& row = cells.emplace_back();
-        row.reserve(static_cast<size_t>(count));
-        for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i)
-            row.push_back(ReadCell(stmt, i, binary[i - 1], buffer));
+    while (Fetch(stmt)) {
+        auto& row = cells.emplace_back(count);
+        for (size_t i = 0; i < count; ++i)
+            ReadCell(stmt, static_cast<SQLUSMALLINT>(i + 1), described.Binary[i], buffer, row[i]);
     }
     result.Rows = BuildRows(result.Columns, cells);
     return result;
+}
+
+// A statement run twice on its own statement handle: the first run only types the columns whose
+// type a value can change (and is skipped when there are none), the second hands out the rows, so
+// no row is held and every value is typed as reading them all would type it. A driver that gives
+// other rows the second time is caught where a value no longer fits its column's type.
+class TOdbcStream final : public TRowStream {
+public:
+    TOdbcStream(SQLHDBC dbc, StringView sql) : FStmt(SQL_HANDLE_STMT, dbc), FBuffer(64 * 1024) {
+        TOdbcResult described = Execute(FStmt, sql);
+        Columns = std::move(described.Columns);
+        FBinary = std::move(described.Binary);
+        FCells.resize(Columns.size());
+        TColumnTyper typer(Columns);
+        if (typer.NeedsRows()) {
+            while (Fetch(FStmt)) {
+                for (size_t i = 0; i < FCells.size(); ++i)
+                    if (typer.Reads(i)) ReadCell(FStmt, Column(i), FBinary[i], FBuffer, FCells[i]);
+                typer.Add(FCells);
+            }
+            // The same prepared statement again, from its first row.
+            FStmt.Check(SQLFreeStmt(FStmt.Get(), SQL_CLOSE), u"SQLFreeStmt");
+            const SQLRETURN rc = SQLExecute(FStmt.Get());
+            if (rc != SQL_NO_DATA) FStmt.Check(rc, u"SQLExecute");
+        }
+        typer.Finish(Columns);
+    }
+
+    bool Next(TRow& Row) override {
+        if (FDone || !Fetch(FStmt)) {
+            FDone = true;
+            return false;
+        }
+        Row.resize(FCells.size());
+        for (size_t i = 0; i < FCells.size(); ++i) {
+            ReadCell(FStmt, Column(i), FBinary[i], FBuffer, FCells[i]);
+            if (!TryCellToValue(Columns[i].DataType, FCells[i], Row[i]))
+                throw EDatabaseError(rtl::Format(SRowsChanged, {Columns[i].Name}));
+        }
+        return true;
+    }
+
+private:
+    static SQLUSMALLINT Column(size_t i) { return static_cast<SQLUSMALLINT>(i + 1); }
+
+    THandle FStmt; // freed with the stream, wherever it stopped
+    std::vector<bool> FBinary;
+    std::vector<char> FBuffer;
+    std::vector<TCell> FCells;
+    bool FDone = false;
+};
+
+std::unique_ptr<TRowStream> TOdbcDriver::Stream(StringView sql) {
+    return std::make_unique<TOdbcStream>(FDbc->Get(), sql);
 }
 
 } // namespace
