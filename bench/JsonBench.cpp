@@ -678,7 +678,13 @@ void RunGrowth(const std::string& dir, const Settings& s) {
         "minutes.\n\n");
     std::printf("Growth targets (json-primer, cost per MB against 1 copy, <= 1.2x):\n\n");
     for (const std::string& t : targets) std::printf("- %s\n", t.c_str());
-    std::printf("\n");
+    std::printf(
+        "\nWhere json-primer's parse grows at 64 copies: the entry array of a large document lies above "
+        "glibc's mapping threshold. A thread keeps the arrays of its last document (up to 64 MiB each) "
+        "for its next parse, but this table rotates 1, 16 and 64 copies, so a 64-copy parse mostly finds "
+        "the block of a smaller document and maps its own afresh (the page faults above; canada's array "
+        "at 64 copies is also larger than what is kept). Per MB it stays below RapidJSON's at every "
+        "size.\n\n");
 }
 
 // =============================================================================================
