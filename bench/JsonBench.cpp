@@ -680,11 +680,11 @@ void RunGrowth(const std::string& dir, const Settings& s) {
     for (const std::string& t : targets) std::printf("- %s\n", t.c_str());
     std::printf(
         "\nWhere json-primer's parse grows at 64 copies: the entry array of a large document lies above "
-        "glibc's mapping threshold. A thread keeps the arrays of its last document (up to 64 MiB each) "
-        "for its next parse, but this table rotates 1, 16 and 64 copies, so a 64-copy parse mostly finds "
-        "the block of a smaller document and maps its own afresh (the page faults above; canada's array "
-        "at 64 copies is also larger than what is kept). Per MB it stays below RapidJSON's at every "
-        "size.\n\n");
+        "glibc's mapping threshold. A thread keeps up to four arrays of each kind (each up to 64 MiB, "
+        "128 MiB in all) for its next parses, so documents of different sizes parsed in turn find their "
+        "own; canada's array at 64 copies (about 170 MB) is larger than that, by choice (a thread would "
+        "hold it after the document is gone), and is mapped afresh on every parse (the page faults "
+        "above). Per MB it stays below RapidJSON's at every size.\n\n");
 }
 
 // =============================================================================================

@@ -18,41 +18,74 @@ namespace {
 // document destroyed after that, by a static object's destructor, frees its blocks itself.
 thread_local bool tSpareGone = false;
 
-// The blocks kept for this thread's next parse; freed when the thread ends.
+// The blocks kept for this thread's next parses, a few of each kind, so that documents of
+// different sizes parsed in turn each find a block of their own size (a block taken by a smaller
+// document is cut to its size when that document is finished); freed when the thread ends. A
+// block above kMaxKept is not kept, and the kept blocks of a kind stay within kMaxKeptTotal: the
+// smallest go first.
 struct TSpareBlocks {
+    static constexpr size_t kSlots = 4;
     static constexpr size_t kMaxKept = size_t{64} << 20;
-    void* block[2] = {nullptr, nullptr};
-    size_t bytes[2] = {0, 0};
+    static constexpr size_t kMaxKeptTotal = size_t{128} << 20;
+    void* block[2][kSlots] = {};
+    size_t bytes[2][kSlots] = {};
     ~TSpareBlocks() {
         tSpareGone = true;
-        std::free(block[0]);
-        std::free(block[1]);
+        for (auto& kind : block)
+            for (void* p : kind) std::free(p);
     }
     void Keep(TSpareBlock which, void* p, size_t n) noexcept {
-        const auto i = static_cast<size_t>(which);
+        const auto k = static_cast<size_t>(which);
         if (p == nullptr) return;
-        if (n > kMaxKept || n <= bytes[i]) {
+        if (n > kMaxKept) {
             std::free(p);
             return;
         }
-        std::free(block[i]);
-        block[i] = p;
-        bytes[i] = n;
+        // An empty slot within the total takes it; else the smallest kept block makes room, as
+        // long as it is smaller than the new one (otherwise the new one is not kept).
+        for (;;) {
+            size_t total = n, empty = kSlots, smallest = kSlots;
+            for (size_t i = 0; i < kSlots; ++i) {
+                if (block[k][i] == nullptr) {
+                    if (empty == kSlots) empty = i;
+                } else {
+                    total += bytes[k][i];
+                    if (smallest == kSlots || bytes[k][i] < bytes[k][smallest]) smallest = i;
+                }
+            }
+            if (empty != kSlots && total <= kMaxKeptTotal) {
+                block[k][empty] = p;
+                bytes[k][empty] = n;
+                return;
+            }
+            if (smallest == kSlots || bytes[k][smallest] > n) {
+                std::free(p);
+                return;
+            }
+            std::free(std::exchange(block[k][smallest], nullptr));
+            bytes[k][smallest] = 0;
+        }
     }
 };
 thread_local TSpareBlocks tSpare;
 
 } // namespace
 
+// The smallest kept block within [minBytes, maxBytes]: the one that fits the new document best.
 void* TakeSpareBlock(TSpareBlock which, size_t minBytes, size_t maxBytes, size_t& bytes) noexcept {
     bytes = 0;
     if (tSpareGone) return nullptr;
-    const auto i = static_cast<size_t>(which);
-    if (tSpare.block[i] == nullptr || tSpare.bytes[i] < minBytes || tSpare.bytes[i] > maxBytes)
-        return nullptr;
-    bytes = tSpare.bytes[i];
-    tSpare.bytes[i] = 0;
-    return std::exchange(tSpare.block[i], nullptr);
+    const auto k = static_cast<size_t>(which);
+    size_t best = TSpareBlocks::kSlots;
+    for (size_t i = 0; i < TSpareBlocks::kSlots; ++i) {
+        const size_t n = tSpare.bytes[k][i];
+        if (tSpare.block[k][i] != nullptr && n >= minBytes && n <= maxBytes &&
+            (best == TSpareBlocks::kSlots || n < tSpare.bytes[k][best]))
+            best = i;
+    }
+    if (best == TSpareBlocks::kSlots) return nullptr;
+    bytes = std::exchange(tSpare.bytes[k][best], 0);
+    return std::exchange(tSpare.block[k][best], nullptr);
 }
 
 TJSONDocument::~TJSONDocument() {

@@ -282,7 +282,7 @@ private:
     [[gnu::noinline]] void GrowArena(size_t needed) {
         if (FDoc->FArena == nullptr) {
             size_t bytes;
-            const size_t least = needed;
+            const size_t least = needed > FInputLength / 4 ? needed : FInputLength / 4;
             const size_t most = 4 * (FInputLength > 4096 ? FInputLength : 4096);
             if (void* spare = TakeSpareBlock(TSpareBlock::Arena, least, most < least ? least : most, bytes)) {
                 FDoc->FArena = static_cast<uint8_t*>(spare);
