@@ -102,40 +102,6 @@ template <class Out> inline void PutStringJson(Out& out, const TJSONDocument& do
 }
 
 // Writes the value at entry i; returns the entry after it.
-template <class Out> uint32_t WriteJsonAt(Out& out, const TJSONDocument& doc, uint32_t i) {
-    const TJSONEntry& e = doc.Entry(i);
-    switch (e.Kind()) {
-    case TJSONEntryKind::String: PutStringJson(out, doc, i); return i + 1;
-    case TJSONEntryKind::Number: PutNumberEntry(out, doc, i); return i + 1;
-    case TJSONEntryKind::True: PutChars(out, "true", 4); return i + 1;
-    case TJSONEntryKind::False: PutChars(out, "false", 5); return i + 1;
-    case TJSONEntryKind::Null: PutChars(out, "null", 4); return i + 1;
-    case TJSONEntryKind::Object: {
-        PutUnit(out, '{');
-        uint32_t at = i + 1;
-        for (uint32_t k = 0, n = e.Count(); k < n; ++k) {
-            if (k != 0) PutUnit(out, ',');
-            PutStringJson(out, doc, at); // the name
-            PutUnit(out, ':');
-            at = WriteJsonAt(out, doc, at + 1);
-        }
-        PutUnit(out, '}');
-        return e.End();
-    }
-    case TJSONEntryKind::Array: {
-        PutUnit(out, '[');
-        uint32_t at = i + 1;
-        for (uint32_t k = 0, n = e.Count(); k < n; ++k) {
-            if (k != 0) PutUnit(out, ',');
-            at = WriteJsonAt(out, doc, at);
-        }
-        PutUnit(out, ']');
-        return e.End();
-    }
-    }
-    return i + 1;
-}
-
 // The display form of a string entry. A text held in its entry without '"' (and, in UTF-8,
 // without a byte from 0x80 up) is copied whole in one step.
 template <class Out> inline void PutStringDisplay(Out& out, const TJSONDocument& doc, uint32_t i) {
@@ -160,10 +126,18 @@ template <class Out> inline void PutStringDisplay(Out& out, const TJSONDocument&
     doc.VisitText(i, [&out](const auto* p, size_t n) { PutDisplayText(out, p, n, true); });
 }
 
-template <class Out> uint32_t WriteDisplayAt(Out& out, const TJSONDocument& doc, uint32_t i) {
+// Writes the value at entry i in the JSON form (Display false) or the display form, and returns
+// the index after it. The two forms differ only in how a string is written.
+template <bool Display, class Out> uint32_t WriteAt(Out& out, const TJSONDocument& doc, uint32_t i) {
+    const auto putString = [&out, &doc](uint32_t at) {
+        if constexpr (Display)
+            PutStringDisplay(out, doc, at);
+        else
+            PutStringJson(out, doc, at);
+    };
     const TJSONEntry& e = doc.Entry(i);
     switch (e.Kind()) {
-    case TJSONEntryKind::String: PutStringDisplay(out, doc, i); return i + 1;
+    case TJSONEntryKind::String: putString(i); return i + 1;
     case TJSONEntryKind::Number: PutNumberEntry(out, doc, i); return i + 1; // ASCII in both forms
     case TJSONEntryKind::True: PutChars(out, "true", 4); return i + 1;
     case TJSONEntryKind::False: PutChars(out, "false", 5); return i + 1;
@@ -173,9 +147,9 @@ template <class Out> uint32_t WriteDisplayAt(Out& out, const TJSONDocument& doc,
         uint32_t at = i + 1;
         for (uint32_t k = 0, n = e.Count(); k < n; ++k) {
             if (k != 0) PutUnit(out, ',');
-            PutStringDisplay(out, doc, at);
+            putString(at); // the name
             PutUnit(out, ':');
-            at = WriteDisplayAt(out, doc, at + 1);
+            at = WriteAt<Display>(out, doc, at + 1);
         }
         PutUnit(out, '}');
         return e.End();
@@ -185,7 +159,7 @@ template <class Out> uint32_t WriteDisplayAt(Out& out, const TJSONDocument& doc,
         uint32_t at = i + 1;
         for (uint32_t k = 0, n = e.Count(); k < n; ++k) {
             if (k != 0) PutUnit(out, ',');
-            at = WriteDisplayAt(out, doc, at);
+            at = WriteAt<Display>(out, doc, at);
         }
         PutUnit(out, ']');
         return e.End();
@@ -246,11 +220,11 @@ template <TMeasure M> int64_t DocumentTextLength(const TJSONDocument& doc, uint3
 }
 
 template <class Out> void WriteDocumentJson(Out& out, const TJSONDocument& doc, uint32_t entry) {
-    WriteJsonAt(out, doc, entry);
+    WriteAt<false>(out, doc, entry);
 }
 
 template <class Out> void WriteDocumentDisplay(Out& out, const TJSONDocument& doc, uint32_t entry) {
-    WriteDisplayAt(out, doc, entry);
+    WriteAt<true>(out, doc, entry);
 }
 
 template int64_t DocumentTextLength<TMeasure::Estimate>(const TJSONDocument&, uint32_t);

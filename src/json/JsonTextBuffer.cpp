@@ -14,6 +14,16 @@ namespace json {
 
 namespace {
 
+// A stored text (one or two bytes a unit) as UTF-16, and compared with UTF-16: for the buffer and
+// its view alike.
+template <class U> String Widened(const U* p, size_t n) { return String(p, p + n); }
+template <class U> bool SameUnits(const U* p, size_t n, StringView s) noexcept {
+    if (n != s.size()) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<char16_t>(p[i]) != s[i]) return false;
+    return true;
+}
+
 using detail::kNibbleChars;
 using detail::kNibbleCode;
 using detail::kNoNibble;
@@ -222,16 +232,11 @@ void TJSONTextBuffer::Append(char16_t c) {
 }
 
 String TJSONTextBuffer::ToString() const {
-    return Visit([](const auto* p, size_t n) { return String(p, p + n); });
+    return Visit([](const auto* p, size_t n) { return Widened(p, n); });
 }
 
 bool TJSONTextBuffer::Equals(StringView s) const noexcept {
-    return Visit([s](const auto* p, size_t n) {
-        if (n != s.size()) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (static_cast<char16_t>(p[i]) != s[i]) return false;
-        return true;
-    });
+    return Visit([s](const auto* p, size_t n) { return SameUnits(p, n, s); });
 }
 
 } // namespace json
@@ -272,16 +277,11 @@ TJSONTextView TJSONTextBuffer::ViewOther() const noexcept {
 }
 
 String TJSONTextView::ToString() const {
-    return Visit([](const auto* p, size_t n) { return String(p, p + n); });
+    return Visit([](const auto* p, size_t n) { return Widened(p, n); });
 }
 
 bool TJSONTextView::Equals(StringView s) const noexcept {
-    return Visit([s](const auto* p, size_t n) {
-        if (n != s.size()) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (static_cast<char16_t>(p[i]) != s[i]) return false;
-        return true;
-    });
+    return Visit([s](const auto* p, size_t n) { return SameUnits(p, n, s); });
 }
 
 } // namespace json

@@ -19,6 +19,7 @@
 #include "rtl/Strings.h"
 
 #include <cstring>
+#include <utility>
 
 namespace json {
 
@@ -55,6 +56,24 @@ public:
     template <class F> decltype(auto) Visit(F&& f) const {
         if (FWide) return f(Units(), size_t{FLength});
         return f(Bytes(), size_t{FLength});
+    }
+    // Calls f(StringView) with the text as UTF-16 units and returns its result: two-byte units are
+    // seen where they are, a short one-byte text is widened on the stack, only a long one into a
+    // new string.
+    template <class F> decltype(auto) WithUnits(F&& f) const {
+        if (FWide) return f(StringView(Units(), FLength));
+        constexpr size_t kLocalUnits = 64;
+        char16_t local[kLocalUnits];
+        String owned;
+        StringView units;
+        if (FLength > kLocalUnits) {
+            owned.assign(Bytes(), Bytes() + FLength);
+            units = owned;
+        } else {
+            for (size_t i = 0; i < FLength; ++i) local[i] = Bytes()[i];
+            units = StringView(local, FLength);
+        }
+        return f(units);
     }
     // The text as a string (a copy).
     String ToString() const;
@@ -150,20 +169,8 @@ public:
     // bytes each are seen where they are, a short text (every number a parser makes) is widened
     // on the stack, only a long one-byte text into a new string. The null buffer reads as empty.
     template <class F> decltype(auto) WithUnits(F&& f) const {
-        if (Mode() == kHeap16)
-            return f(StringView(reinterpret_cast<const char16_t*>(HeapData()), HeapLength()));
-        constexpr size_t kLocalUnits = 64;
-        char16_t local[kLocalUnits];
-        String owned;
-        const StringView units = Visit([&](const auto* p, size_t n) -> StringView {
-            if (n > kLocalUnits) {
-                owned.assign(p, p + n);
-                return owned;
-            }
-            for (size_t i = 0; i < n; ++i) local[i] = static_cast<char16_t>(p[i]);
-            return StringView(local, n);
-        });
-        return f(units);
+        const TJSONTextView view = View();
+        return view.WithUnits(std::forward<F>(f));
     }
 
     // Calls f(const uint8_t*, n) for one-byte storage (a number text is unpacked into a small

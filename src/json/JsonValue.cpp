@@ -272,18 +272,7 @@ public:
     TJSONTextView View() const noexcept { return FDoc.Text(FEntry); }
     template <class F> decltype(auto) WithUnits(F&& f) const {
         const TJSONTextView view = View();
-        constexpr size_t kLocalUnits = 64;
-        char16_t local[kLocalUnits];
-        String owned;
-        const StringView units = view.Visit([&](const auto* p, size_t n) -> StringView {
-            if (n > kLocalUnits) {
-                owned.assign(p, p + n);
-                return owned;
-            }
-            for (size_t i = 0; i < n; ++i) local[i] = static_cast<char16_t>(p[i]);
-            return StringView(local, n);
-        });
-        return f(units);
+        return view.WithUnits(std::forward<F>(f));
     }
 
 private:
