@@ -1,6 +1,7 @@
 // The Access back end (libmdb) on the public sample files, copied into a temporary folder: column
 // types, exact currency, single and date values, the SQL engine's path, read-only use, and the
 // errors of missing, odd, damaged and foreign files.
+#include "AccessFiles.h"
 #include "Fixtures.h"
 #include "data/Connection.h"
 #include "data/DataExceptions.h"
@@ -31,23 +32,8 @@ void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-class Mdb : public ::testing::Test {
+class Mdb : public fixtures::TAccessFilesTest {
 protected:
-    void SetUp() override {
-        for (const char* name : {"nwind.mdb", "ASampleDatabase.accdb"})
-            std::filesystem::copy_file(std::filesystem::path(JP_FIXTURES_DIR) / name, FDir / name);
-    }
-
-    void Open(const rtl::String& database, const rtl::String& sql) {
-        Query1.Close();
-        Connection1.Close();
-        Connection1.Params()->SetValues(u"Database", database);
-        Query1.SetConnection(&Connection1);
-        Query1.SetSQL(sql);
-        Query1.Open();
-    }
-    rtl::String File(const char* name) const { return PathText(FDir / name); }
-
     // The message and code of the error opening the query raises.
     std::pair<std::string, std::string> Error(const rtl::String& database, const rtl::String& sql) {
         try {
@@ -58,21 +44,11 @@ protected:
         return {"no error", ""};
     }
 
-    std::string Types() const {
-        std::string s;
-        for (TField* f : *Query1.Fields())
-            s += rtl::Utf8Encode(f->FieldName() + u":" + FieldTypeName(f->DataType())) + " ";
-        return s;
-    }
     std::string Row() const {
         std::string s;
         for (TField* f : *Query1.Fields()) s += rtl::Utf8Encode(f->AsString()) + "|";
         return s;
     }
-
-    TTempDir FDir;
-    TConnection Connection1;
-    TQuery Query1;
 };
 
 TEST_F(Mdb, TypesAndExactValuesOfAJet3File) {

@@ -1,6 +1,7 @@
 // The ODBC back end on the public sample files, read through the MDB Tools driver named in an
 // odbc: connection string: copies in a temporary folder, the refusal of anything but one SELECT,
 // and the errors.
+#include "AccessFiles.h"
 #include "Fixtures.h"
 #include "data/Connection.h"
 #include "data/DataExceptions.h"
@@ -21,51 +22,18 @@ using fixtures::PathText;
 using fixtures::RunSql;
 using fixtures::TTempDir;
 
-class Odbc : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* name : {"nwind.mdb", "ASampleDatabase.accdb"})
-            std::filesystem::copy_file(std::filesystem::path(JP_FIXTURES_DIR) / name, FDir / name);
-    }
+using Odbc = fixtures::TAccessFilesTest;
 
-    // Opens the query on a database of the temporary folder (or on an odbc: text).
-    void Open(const rtl::String& database, const rtl::String& sql) {
-        Query1.Close();
-        Connection1.Close();
-        Connection1.Params()->SetValues(u"Database", database);
-        Query1.SetConnection(&Connection1);
-        Query1.SetSQL(sql);
-        Query1.Open();
-    }
-    rtl::String File(const char* name) const { return PathText(FDir / name); }
-
-    std::string Types() const {
-        std::string s;
-        for (TField* f : *Query1.Fields())
-            s += rtl::Utf8Encode(f->FieldName() + u":" + FieldTypeName(f->DataType())) + " ";
-        return s;
-    }
-
-    TTempDir FDir;
-    TConnection Connection1;
-    TQuery Query1;
-};
-
-// The MDB Tools ODBC driver by its library's path: the program registers no driver.
-rtl::String MdbToolsDriver() {
-    for (const char* p : {"/usr/lib/x86_64-linux-gnu/odbc/libmdbodbc.so",
-                          "/usr/lib/aarch64-linux-gnu/odbc/libmdbodbc.so", "/usr/lib/odbc/libmdbodbc.so"})
-        if (std::filesystem::exists(p)) return rtl::Utf8Decode(p);
-    return u"libmdbodbc.so";
-}
-
-// A driver's library by its path, in the usual folders.
+// A driver's library by its path, in the usual folders: the program registers no driver.
 rtl::String OdbcLibrary(const std::string& name) {
     for (const char* dir :
          {"/usr/lib/x86_64-linux-gnu/odbc/", "/usr/lib/aarch64-linux-gnu/odbc/", "/usr/lib/odbc/"})
         if (std::filesystem::exists(dir + name)) return rtl::Utf8Decode(dir + name);
     return rtl::Utf8Decode(name);
 }
+
+// The MDB Tools ODBC driver.
+rtl::String MdbToolsDriver() { return OdbcLibrary("libmdbodbc.so"); }
 
 // What a query writes as JSON, with the header; a unidirectional query writes it while it reads,
 // the error that stops it after what was written before. Empty when it wrote nothing.
